@@ -1,0 +1,8 @@
+#include <gtest/gtest.h>
+#include "processor/KestrinProcess.h"
+
+TEST (Smoke, ProcessorConstructs)
+{
+    KestrinProcess p;
+    EXPECT_EQ (p.getName(), "Kestrin Velmora");
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace kestrin::test
+{
+/** Points the plug-in's data root at a fresh temporary folder for this test
+    process, so no test touches the user's real folders. */
+void useTemporaryDataRoot();
+
+/** The data root set by useTemporaryDataRoot(). */
+juce::File temporaryDataRoot();
+}
