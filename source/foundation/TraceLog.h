@@ -26,3 +26,27 @@ public:
     TraceLogSession (const TraceLogSession&) = delete;
     TraceLogSession& operator= (const TraceLogSession&) = delete;
 };
+
+/** Marks the current thread as the audio thread for its lifetime (put one at the
+    top of processBlock). Messages logged meanwhile are queued without allocating
+    or touching the file, and written by the next message logged on another
+    thread or by flushTraceLog(). Lines that find the queue full are dropped and
+    counted. */
+class ScopedAudioThreadLogging
+{
+public:
+    ScopedAudioThreadLogging() noexcept;
+    ~ScopedAudioThreadLogging();
+
+    ScopedAudioThreadLogging (const ScopedAudioThreadLogging&) = delete;
+    ScopedAudioThreadLogging& operator= (const ScopedAudioThreadLogging&) = delete;
+
+private:
+    bool wasAudioThread;
+};
+
+/** Writes the messages queued by audio threads. Not for the audio thread. */
+void flushTraceLog();
+
+/** The time stamp of a log line: H:MM:SS, 24-hour, hours without a leading zero. */
+juce::String traceTimeText (const juce::Time& time);

@@ -2,26 +2,187 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class KestrinProcess : public juce::AudioProcessor
+#include "foundation/DefinitionTables.h"
+#include "foundation/ParameterBlock.h"
+#include "foundation/TraceLog.h"
+#include "processor/ResamplingStage.h"
+#include "dsp/SampleDelay.h"
+
+#include <array>
+#include <atomic>
+#include <list>
+#include <memory>
+
+class MainInterface;
+
+/** The plug-in's audio processor: its cabinet lines, parameter values and audio path. */
+class KestrinProcess : public juce::AudioProcessor,
+                       private juce::MultiTimer
 {
 public:
     KestrinProcess();
     ~KestrinProcess() override;
 
-    const juce::String getName() const override { return "Kestrin Velmora"; }
-    void prepareToPlay (double, int) override {}
+    //==============================================================================
+    // Host parameters
+    const juce::String getName() const override;
+    int getNumParameters() override;
+    const juce::String getParameterName (int index) override;
+    float getParameter (int index) override;
+    const juce::String getParameterText (int index) override;
+    float getParameterDefaultValue (int index) override;
+    void setParameter (int index, float value) override;
+    bool isParameterAutomatable (int index) const override;
+    bool isMetaParameter (int index) const override;
+
+    float getHostValue (int index) const;
+    float getHostDefaultValue (int index) const;
+    juce::String getHostParameterName (int index) const;
+    /** A host write through the index's parameter object. */
+    void setParameterFromHost (int index, float value);
+
+    /** The host text of a host index for any normalised value. */
+    juce::String getParameterTextForValue (int index, float value) const;
+    /** The normalised value that a typed text stands for; the current value when it reads as nothing. */
+    float getParameterValueForText (int index, const juce::String& text) const;
+    /** Number of positions a host index can take. */
+    static int getParameterStepCount (int index);
+
+    void applyParameter (int index, float value);
+    void applyInstanceParameter (int line, int row, float value);
+    bool isQuilletMode() const { return mQuilletMode.load(); }
+    bool isRowInCurrentMode (int row) const;
+
+    //==============================================================================
+    // Audio path
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    void reset() override {}
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&) override;
+
+    void prepareInstanceModules (int instance);
+    void resetModuleStates();
+    void renderInstances (juce::AudioBuffer<float>& buffer, int numSamples);
+    void updateMeters (int point, const juce::AudioBuffer<float>& buffer);
+    float getAndResetMeter (int meter);
+    bool isProcessingStarted() const { return mProcessingStarted.load(); }
+
+    static int getLatencyForRate (double sampleRate);
+
+    //==============================================================================
+    // Lifecycle and instances
+    void initialiseInstance (int instance);
+    int getNumInstances() const { return mNumInstances.load(); }
+    ParameterBlock getInstanceParameters (int instance) const;
+
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
     int getNumPrograms() override { return 0; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
+
     void getStateInformation (juce::MemoryBlock&) override {}
     void setStateInformation (const void*, int) override {}
+
+    //==============================================================================
+    // Editor
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+    void editorShellClosed (MainInterface& shell);
+    float getGuiScale() const { return mGuiScale; }
+
+private:
+    friend class ScopedProcessingSuspender;
+
+    void createParameterObjects();
+    void setParameterDefaults();
+    void storeHostValue (int index, float value);
+    void notifyHostOfChangedValues();
+    void applyGlobalParameter (int index, float value);
+    void applyRoomPresets (int line, float value);
+    juce::String getLineRowText (int row, float value) const;
+
+    void setUpFolders();
+    void writeLogHeader();
+    void readServerConfiguration();
+    void chooseDefaultGuiScale();
+    void logPluginFolderContents();
+
+    void waitForPendingImpulses();
+    bool anyImpulsePending() const;
+    void applyLevel (juce::AudioBuffer<float>& buffer, float gain, float& previousGain);
+    void copyMonoInputToRight (juce::AudioBuffer<float>& buffer) const;
+    bool editorIsOpen() const { return mEditorShell.load() != nullptr; }
+
+    void timerCallback (int timerId) override;
+
+    static constexpr int viewSwitchTimer = 0;
+    static constexpr int hostNotificationTimer = 1;
+
+    //==============================================================================
+    // Parameter values
+    std::array<std::atomic<float>, numHostParameters> mHostValues;
+    std::array<std::array<std::atomic<float>, numParameterRows>, maxInstances> mAudioParameters;
+    std::atomic<float> mInputLevelDb { 0.0f }, mOutputLevelDb { 0.0f };
+    std::atomic<float> mInputGain { 1.0f }, mOutputGain { 1.0f };
+    std::atomic<bool> mQuilletMode { true };
+    std::array<std::atomic<bool>, numHostParameters> mHostValueChanged {};
+    std::atomic<bool> mAnyHostValueChanged { false };
+
+    // Instances
+    std::atomic<int> mNumInstances { 2 };
+    int mCurrentInstance = 0;
+    std::array<bool, maxInstances / 2> mPairLinks {};
+    bool mPowerAmpLinked = false;
+
+    // Audio path
+    std::atomic<bool> mRateDisabled { false };
+    double mLastRefusedRate = -1.0;
+    int mPreparedBlockSize = -1;
+    int mPreparedSampleRate = -1;
+    ResamplingStage mResampling;
+    std::atomic<bool> mProcessingStarted { false };
+    float mPreviousInputGain = 1.0f;
+    float mPreviousOutputGain = 1.0f;
+    std::array<std::atomic<float>, 2> mInputPeak {}, mOutputPeak {};
+    std::atomic<float> mGainReduction { 1.0f };
+    std::array<SampleDelay, 2> mBypassDelay;
+
+    // Editor and settings
+    std::atomic<MainInterface*> mEditorShell { nullptr };
+    bool mViewSwitchPending = false;
+    int mCurrentView = -1;
+    float mGuiScale = 0.75f;
+    int mGuiSizeIndex = 1;
+    bool mUpdateAlerts = true;
+    bool mConvertQuilletAlerts = false;
+
+    int mPackedVersion = 0;
+    std::unique_ptr<TraceLogSession> mLogSession;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (KestrinProcess)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestrinProcess)
 };
+
+/** Suspends the processor's audio for the guard's lifetime, then restores the previous state. */
+class ScopedProcessingSuspender
+{
+public:
+    explicit ScopedProcessingSuspender (KestrinProcess& processor);
+    ~ScopedProcessingSuspender();
+
+private:
+    KestrinProcess& mProcessor;
+    bool mWasSuspended;
+};
+
+extern int giNumOfInstancesRunning;
+extern std::list<KestrinProcess*> glLiveProcessors;

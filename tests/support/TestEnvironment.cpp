@@ -1,6 +1,7 @@
 #include "support/TestEnvironment.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace kestrin::test
 {
@@ -13,8 +14,8 @@ static juce::File& dataRoot()
 void useTemporaryDataRoot()
 {
     auto& root = dataRoot();
-    root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-               .getNonexistentChildFile ("kestrin-test-", "", false);
+    const auto name = "kestrin-test-" + juce::String (getpid()) + "-" + juce::String::toHexString (juce::Random().nextInt64());
+    root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
     root.createDirectory();
     setenv ("KESTRIN_DATA_ROOT", root.getFullPathName().toRawUTF8(), 1);
 }

@@ -1,0 +1,42 @@
+#include "dsp/SampleDelay.h"
+
+#include <algorithm>
+
+void SampleDelay::prepare (int delaySamples)
+{
+    line.assign (static_cast<size_t> (std::max (0, delaySamples)), 0.0f);
+    position = 0;
+}
+
+void SampleDelay::clear()
+{
+    std::fill (line.begin(), line.end(), 0.0f);
+    position = 0;
+}
+
+template <typename Sample>
+void SampleDelay::processSamples (Sample* samples, int numSamples) noexcept
+{
+    if (line.empty())
+        return;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto delayed = line[position];
+        line[position] = static_cast<float> (samples[i]);
+        samples[i] = static_cast<Sample> (delayed);
+
+        if (++position == line.size())
+            position = 0;
+    }
+}
+
+void SampleDelay::process (float* samples, int numSamples) noexcept
+{
+    processSamples (samples, numSamples);
+}
+
+void SampleDelay::process (double* samples, int numSamples) noexcept
+{
+    processSamples (samples, numSamples);
+}

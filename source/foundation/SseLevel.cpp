@@ -1,0 +1,3 @@
+#include "foundation/SseLevel.h"
+
+std::atomic<int> giSSELevel { 0 };

@@ -1,0 +1,87 @@
+#include "foundation/Utilities.h"
+
+#include "foundation/Md5.h"
+#include "foundation/SharedGlobals.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace
+{
+int leadingNumber (const juce::String& text)
+{
+    constexpr auto limit = std::numeric_limits<int>::max();
+    auto value = 0;
+
+    for (auto p = text.getCharPointer(); juce::CharacterFunctions::isDigit (*p); ++p)
+    {
+        const auto digit = static_cast<int> (*p - '0');
+        value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
+    }
+
+    return value;
+}
+}
+
+juce::MemoryBlock hexToBytes (const juce::String& text)
+{
+    const auto length = text.length();
+    juce::MemoryBlock bytes (static_cast<size_t> ((length + 1) / 2), true);
+    auto* out = static_cast<juce::uint8*> (bytes.getData());
+
+    for (int i = 0; i < length; i += 2)
+    {
+        auto value = 0;
+
+        for (int j = i; j < juce::jmin (i + 2, length); ++j)
+            if (const auto digit = juce::CharacterFunctions::getHexDigitValue (text[j]); digit >= 0)
+                value = value * 16 + digit;
+
+        out[i / 2] = static_cast<juce::uint8> (value);
+    }
+
+    return bytes;
+}
+
+juce::String bytesToHex (const void* bytes, int count)
+{
+    if (bytes == nullptr || count <= 0)
+        return {};
+
+    return juce::String::toHexString (bytes, count, 0);
+}
+
+juce::String md5HexOfText (const juce::String& text)
+{
+    std::vector<std::uint8_t> bytes;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        bytes.push_back (static_cast<std::uint8_t> (*p & 0xff));
+
+    const auto digest = md5Digest (bytes.data(), bytes.size());
+    return bytesToHex (digest.data(), static_cast<int> (digest.size()));
+}
+
+bool isNewerVersion (const juce::String& version)
+{
+    const auto parts = juce::StringArray::fromTokens (version, ".", "");
+
+    if (parts.size() < 3)
+        return false;
+
+    const int theirs[] = { leadingNumber (parts[0]), leadingNumber (parts[1]), leadingNumber (parts[2]) };
+    const int ours[] = { giVersionMajor.load(), giVersionMinor.load(), giVersionRevision.load() };
+
+    return std::lexicographical_compare (std::begin (ours), std::end (ours), std::begin (theirs), std::end (theirs));
+}
+
+int getSseLevel()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const int level = __builtin_cpu_supports ("sse2") ? 2 : (__builtin_cpu_supports ("sse") ? 1 : 0);
+    return level;
+#else
+    return 0;
+#endif
+}
