@@ -1,7 +1,7 @@
 #include "processor/KestrinProcess.h"
 
 #include "processor/HostParameter.h"
-#include "processor/ParameterDisplay.h"
+#include "foundation/ParameterDisplay.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/ParameterDisplay.h"
+#include "foundation/ParameterDisplay.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "processor/ParameterDisplay.h"
+#include "foundation/ParameterDisplay.h"
 
 #include "foundation/DefinitionTables.h"
 #include "foundation/TraceLog.h"
