@@ -6,6 +6,7 @@
 #include "foundation/ParameterBlock.h"
 #include "foundation/TraceLog.h"
 #include "processor/ResamplingStage.h"
+#include "dsp/ChainContext.h"
 #include "dsp/SampleDelay.h"
 
 #include <array>
@@ -17,6 +18,7 @@ class MainInterface;
 
 /** The plug-in's audio processor: its cabinet lines, parameter values and audio path. */
 class KestrinProcess : public juce::AudioProcessor,
+                       public ChainContext,
                        private juce::MultiTimer
 {
 public:
@@ -66,6 +68,8 @@ public:
     void prepareInstanceModules (int instance);
     void resetModuleStates();
     void renderInstances (juce::AudioBuffer<float>& buffer, int numSamples);
+    void processInstance (float* samples, int numSamples, int instance);
+    const float* getRampTable() const noexcept override;
     void updateMeters (int point, const juce::AudioBuffer<float>& buffer);
     float getAndResetMeter (int meter);
     bool isProcessingStarted() const { return mProcessingStarted.load(); }
@@ -116,6 +120,12 @@ private:
     void chooseDefaultGuiScale();
     void logPluginFolderContents();
 
+    void prepareEngine (int maxInternalBlock);
+    void updateRampTable (int numSamples);
+    void renderLine (const juce::AudioBuffer<float>& buffer, int numSamples, int line, int inputChannel, bool anySolo);
+    bool anySoloActive() const;
+    float hostRow (int line, int row) const;
+    void releaseGivenUpSlots();
     void waitForPendingImpulses();
     bool anyImpulsePending() const;
     void applyLevel (juce::AudioBuffer<float>& buffer, float gain, float& previousGain);
@@ -155,6 +165,15 @@ private:
     std::array<std::atomic<float>, 2> mInputPeak {}, mOutputPeak {};
     std::atomic<float> mGainReduction { 1.0f };
     std::array<SampleDelay, 2> mBypassDelay;
+
+    // Instance engine
+    juce::AudioBuffer<float> mMixBuffer, mChainBuffer;
+    std::vector<float> mRampTable;
+    int mRampLength = 0;
+    bool mEnginePrepared = false;
+    std::array<bool, maxInstances> mInstanceOn {}, mInstanceAudible {};
+    std::array<float, maxInstances> mPreviousLeftGain {}, mPreviousRightGain {};
+    int mProcessedInstances = 2;
 
     // Editor and settings
     std::atomic<MainInterface*> mEditorShell { nullptr };

@@ -91,6 +91,7 @@ void KestrinProcess::prepareToPlay (double sampleRate, int samplesPerBlock)
         delay.prepare (latency);
 
     mResampling.prepare (sampleRate, mPreparedBlockSize, getTotalNumOutputChannels(), giSSELevel >= 1);
+    prepareEngine (mResampling.getMaxInternalBlock (mPreparedBlockSize));
     resetModuleStates();
 
     suspendProcessing (false);
@@ -129,9 +130,6 @@ void KestrinProcess::resetModuleStates()
         delay.clear();
 }
 
-void KestrinProcess::renderInstances (juce::AudioBuffer<float>&, int)
-{
-}
 
 //==============================================================================
 void KestrinProcess::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

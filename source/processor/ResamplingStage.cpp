@@ -48,9 +48,18 @@ void ResamplingStage::prepare (double hostRate, int hostBlockSize, int numChanne
             downsamplers[channel] = makePolyphaseFilter (useSse);
     }
 
-    const int internalBlock = mode == Mode::upsampling ? 2 * hostBlockSize : hostBlockSize / 2 + 1;
-    work.setSize (juce::jmax (2, numChannels), internalBlock);
+    work.setSize (juce::jmax (2, numChannels), getMaxInternalBlock (hostBlockSize));
     work.clear();
+}
+
+int ResamplingStage::getMaxInternalBlock (int hostBlockSize) const noexcept
+{
+    switch (mode)
+    {
+        case Mode::upsampling:   return 2 * hostBlockSize;
+        case Mode::downsampling: return hostBlockSize / 2 + 1;
+        default:                 return hostBlockSize;
+    }
 }
 
 void ResamplingStage::reset()

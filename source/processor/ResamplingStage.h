@@ -28,6 +28,9 @@ public:
     void reset();
 
     Mode getMode() const noexcept { return mode; }
+
+    /** The longest internal block that a host block of the given size becomes. */
+    int getMaxInternalBlock (int hostBlockSize) const noexcept;
     static int internalRateFor (double hostRate);
 
     /** Runs render on the internal-rate form of host samples [start, start + n)

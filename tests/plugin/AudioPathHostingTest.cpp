@@ -77,6 +77,7 @@ TEST_F (PluginTest, RefusedRatePassesTheSignalThroughAndIsLogged)
 TEST_F (PluginTest, MonoInputFeedsBothOutputs)
 {
     reload (96000.0, 256, 1);
+    processSilence (1);   // the lines fade in over their first block
 
     for (const bool bypassed : { false, true })
     {

@@ -1,0 +1,3 @@
+#include "dsp/ImpulseReadyMessage.h"
+
+ImpulseReadyMessage::~ImpulseReadyMessage() = default;

@@ -1,0 +1,188 @@
+#include "processor/KestrinProcess.h"
+
+#include "foundation/ParameterDisplay.h"
+
+#include <cmath>
+
+namespace
+{
+float channelVolumeGain (float value)
+{
+    const auto* levels = getParameterValueTable (rowChannelVol);
+    const auto index = juce::jlimit (0, parameterValueTableSize - 1, (int) (value * 127.0f));
+    return (float) std::pow (10.0, levels[index] / 20.0);
+}
+
+struct PanGains
+{
+    float left, right;
+};
+
+PanGains panGains (float value)
+{
+    const double p = value;
+    return { (float) std::sin ((1.0 - p) * juce::MathConstants<double>::halfPi),
+             (float) std::sin (p * juce::MathConstants<double>::halfPi) };
+}
+
+void applyRamp (float* samples, int n, float from, float to)
+{
+    if (from == to)
+    {
+        juce::FloatVectorOperations::multiply (samples, from, n);
+        return;
+    }
+
+    const auto step = (to - from) / (float) n;
+    for (int k = 0; k < n; ++k)
+        samples[k] *= from + step * (float) k;
+}
+}
+
+void KestrinProcess::prepareEngine (int maxInternalBlock)
+{
+    const int channels = juce::jmax (2, getTotalNumOutputChannels());
+    mMixBuffer.setSize (channels, maxInternalBlock);
+    mChainBuffer.setSize (channels, maxInternalBlock);
+    mRampTable.assign ((size_t) maxInternalBlock, 0.0f);
+    mRampLength = 0;
+    mEnginePrepared = true;
+}
+
+void KestrinProcess::updateRampTable (int n)
+{
+    if (n == mRampLength)
+        return;
+
+    mRampLength = n;
+
+    if (n == 1)
+    {
+        mRampTable[0] = 1.0f;
+        return;
+    }
+
+    for (int k = 0; k < n; ++k)
+        mRampTable[(size_t) k] = (float) k / (float) (n - 1);
+}
+
+const float* KestrinProcess::getRampTable() const noexcept
+{
+    return mRampTable.data();
+}
+
+bool KestrinProcess::anySoloActive() const
+{
+    for (int line = 0; line < getNumInstances(); ++line)
+        if (hostRow (line, rowChannelSolo) != 0.0f)
+            return true;
+
+    return false;
+}
+
+float KestrinProcess::hostRow (int line, int row) const
+{
+    return mHostValues[(size_t) (numLineRows * line + row)].load (std::memory_order_relaxed);
+}
+
+void KestrinProcess::renderInstances (juce::AudioBuffer<float>& buffer, int n)
+{
+    if (! mEnginePrepared || n <= 0)
+        return;
+
+    const int channels = buffer.getNumChannels();
+    const int numInstances = getNumInstances();
+    mMixBuffer.clear (0, n);
+    const bool anySolo = anySoloActive();
+
+    if (mProcessedInstances > numInstances)
+        for (int line = numInstances; line < mProcessedInstances; ++line)
+            mHostValues[(size_t) (numLineRows * line + rowChannelOnOff)].store (0.0f, std::memory_order_relaxed);
+    else
+        mProcessedInstances = numInstances;
+
+    for (int pair = 0; 2 * pair + 1 < mProcessedInstances; ++pair)
+        for (const int line : { 2 * pair, 2 * pair + 1 })
+            renderLine (buffer, n, line, line % 2 == 1 && channels >= 2 ? 1 : 0, anySolo);
+
+    releaseGivenUpSlots();
+
+    for (int channel = 0; channel < juce::jmin (2, channels); ++channel)
+        buffer.copyFrom (channel, 0, mMixBuffer, channel, 0, n);
+}
+
+void KestrinProcess::renderLine (const juce::AudioBuffer<float>& buffer, int n, int line, int inputChannel, bool anySolo)
+{
+    const auto index = (size_t) line;
+    const bool on = hostRow (line, rowChannelOnOff) >= 0.5f;
+    const bool onChanged = on != mInstanceOn[index];
+    mInstanceOn[index] = on;
+
+    if (! on && ! onChanged)
+        return;
+
+    auto* chain = mChainBuffer.getWritePointer (inputChannel);
+
+    if (buffer.hasBeenCleared())
+        juce::FloatVectorOperations::clear (chain, n);
+    else
+        juce::FloatVectorOperations::copy (chain, buffer.getReadPointer (inputChannel), n);
+
+    processInstance (chain, n, line);
+
+    const bool solo = hostRow (line, rowChannelSolo) != 0.0f;
+    const bool mute = hostRow (line, rowChannelMute) != 0.0f;
+    const bool audible = anySolo ? solo : ! mute;
+    const bool audibleChanged = audible != mInstanceAudible[index];
+    mInstanceAudible[index] = audible;
+
+    if (! audible && ! audibleChanged)
+        return;
+
+    const bool stereo = buffer.getNumChannels() >= 2;
+    const auto volume = channelVolumeGain (hostRow (line, rowChannelVol));
+
+    if (stereo)
+    {
+        const auto pan = panGains (hostRow (line, rowChannelPan));
+        const auto targetLeft = volume * pan.left;
+        const auto targetRight = volume * pan.right;
+
+        juce::FloatVectorOperations::copy (mChainBuffer.getWritePointer (1 - inputChannel), chain, n);
+        applyRamp (mChainBuffer.getWritePointer (0), n, mPreviousLeftGain[index], targetLeft);
+        applyRamp (mChainBuffer.getWritePointer (1), n, mPreviousRightGain[index], targetRight);
+        mPreviousLeftGain[index] = targetLeft;
+        mPreviousRightGain[index] = targetRight;
+    }
+    else
+    {
+        auto& remembered = line % 2 == 0 ? mPreviousLeftGain[index] : mPreviousRightGain[index];
+        applyRamp (chain, n, remembered, volume);
+        remembered = volume;
+    }
+
+    const bool fadeIn = onChanged ? on : audible;
+    const bool ramped = onChanged || audibleChanged;
+
+    for (int channel = 0; channel < (stereo ? 2 : 1); ++channel)
+    {
+        if (ramped)
+            mMixBuffer.addFromWithRamp (channel, 0, mChainBuffer.getReadPointer (channel), n,
+                                        fadeIn ? 0.0f : 1.0f, fadeIn ? 1.0f : 0.0f);
+        else
+            mMixBuffer.addFrom (channel, 0, mChainBuffer, channel, 0, n);
+    }
+}
+
+void KestrinProcess::processInstance (float*, int n, int)
+{
+    if (mRateDisabled)
+        return;
+
+    updateRampTable (n);
+}
+
+void KestrinProcess::releaseGivenUpSlots()
+{
+    mProcessedInstances = getNumInstances();
+}
