@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "foundation/AsyncEventHandler.h"
 #include "foundation/DefinitionTables.h"
 #include "foundation/ParameterBlock.h"
 #include "foundation/TraceLog.h"
@@ -82,6 +83,23 @@ public:
     int getNumInstances() const { return mNumInstances.load(); }
     ParameterBlock getInstanceParameters (int instance) const;
 
+    void setNumInstances (int count, bool notify);
+    void addInstance();
+    void removeLastInstance();
+    bool isPairLinked (int pair) const;
+    void setPairLinked (int pair, bool linked);
+    void syncLinkedPair (int pair, int sourceLine);
+    void copyInstance (int source, int destination, bool keepLevelAndPan);
+    void copyInstanceToClipboard (int line);
+    void pasteInstance (int line);
+    void resetInstancePair (int pair);
+    void setPowerAmpLinked (bool linked, bool resend);
+    bool isPowerAmpLinked() const { return mPowerAmpLinked; }
+    void updateSharedInputLines();
+    /** The line whose input spectra the other lines of a side reuse: side 0 even, 1 odd. */
+    int getSharedInputLine (int side) const { return mSharedInputLine[(size_t) side]; }
+    AsyncEventHandler& getEventHandler() { return mEvents; }
+
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
@@ -124,6 +142,7 @@ private:
     void updateRampTable (int numSamples);
     void renderLine (const juce::AudioBuffer<float>& buffer, int numSamples, int line, int inputChannel, bool anySolo);
     bool anySoloActive() const;
+    int findSharedInputLine (int side) const;
     float hostRow (int line, int row) const;
     void releaseGivenUpSlots();
     void waitForPendingImpulses();
@@ -152,6 +171,10 @@ private:
     int mCurrentInstance = 0;
     std::array<bool, maxInstances / 2> mPairLinks {};
     bool mPowerAmpLinked = false;
+    std::array<int, 2> mSharedInputLine { 0, 1 };
+    std::array<float, numLineRows> mClipboard {};
+    bool mClipboardFilled = false;
+    AsyncEventHandler mEvents;
 
     // Audio path
     std::atomic<bool> mRateDisabled { false };

@@ -58,8 +58,9 @@ TEST_F (PluginTest, OpensAndClosesItsEditorOnADisplay)
 
     ASSERT_TRUE (host().openEditor());
     ASSERT_NE (host().editor(), nullptr);
-    EXPECT_GT (host().editor()->getWidth(), 0);
-    EXPECT_GT (host().editor()->getHeight(), 0);
+    // The test display is smaller than 1660 x 950, so the editor opens at half scale.
+    EXPECT_EQ (host().editor()->getWidth(), 995);
+    EXPECT_EQ (host().editor()->getHeight(), 510);
 
     host::PluginHost::pumpMessages (200);
     host().closeEditor();

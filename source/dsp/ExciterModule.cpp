@@ -1,0 +1,93 @@
+#include "dsp/ExciterModule.h"
+
+#include "dsp/StateFlush.h"
+
+#include <cmath>
+
+namespace
+{
+const float cornerFrequency = static_cast<float> (
+    1.0 / (2.0 * M_PI * 21500.0 * std::sqrt (1.089e-16)));
+
+// Damping of the filter (its Q is 1 / k) and weight of the band-pass part.
+const float damping = static_cast<float> (1.5 * std::sqrt (10.0));
+}
+
+ExciterModule::ExciterModule (ChainContext& owner) noexcept : context (owner) {}
+
+void ExciterModule::prepare (double internalRate) noexcept
+{
+    g = static_cast<float> (std::tan (M_PI * cornerFrequency / internalRate));
+    a1 = 1.0f / (g * damping + 1.0f + g * g);
+    reset();
+}
+
+void ExciterModule::reset() noexcept
+{
+    s1 = 0.0f;
+    s2 = 0.0f;
+}
+
+float ExciterModule::gainForValue (float value) noexcept
+{
+    return std::pow (10.0f, 0.75f * value);
+}
+
+void ExciterModule::setParameter (int row, float value) noexcept
+{
+    switch (row)
+    {
+        case rowOnOff:
+            onOff.set (value > 0.5f);
+            break;
+        case rowHighGain:
+            if (value != lastHighValue)
+            {
+                lastHighValue = value;
+                highTarget = gainForValue (value);
+            }
+            break;
+        case rowLowGain:
+            if (value != lastLowValue)
+            {
+                lastLowValue = value;
+                lowTarget = gainForValue (value);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void ExciterModule::process (float* block, int n) noexcept
+{
+    const float* ramp = context.getRampTable();
+
+    if (onOff.isBypassed() || n <= 0)
+        return;
+
+    flushRunningState (s1);
+    flushRunningState (s2);
+
+    const bool gainsRamp = highTarget != highGain || lowTarget != lowGain;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = block[i];
+        const float r = ramp[i];
+
+        const float hp = (x - (g + damping) * s1 - s2) * a1;
+        const float bp = s1 + g * hp;
+        const float lp = s2 + g * bp;
+        s1 = bp + g * hp;
+        s2 = lp + g * bp;
+
+        const float gh = gainsRamp ? highGain + (highTarget - highGain) * r : highGain;
+        const float gl = gainsRamp ? lowGain + (lowTarget - lowGain) * r : lowGain;
+        block[i] = onOff.mix (x, gh * hp + damping * bp + gl * lp, r);
+    }
+
+    highGain = highTarget;
+    lowGain = lowTarget;
+    onOff.endBlock();
+}

@@ -1,0 +1,4 @@
+#include "library/CabListEntry.h"
+
+juce::Array<CabListEntry> gaFavouriteEntries;
+std::recursive_timed_mutex gFavouritesMutex;

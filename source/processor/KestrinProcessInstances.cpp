@@ -1,0 +1,190 @@
+#include "processor/KestrinProcess.h"
+
+namespace
+{
+constexpr int numPairs = maxInstances / 2;
+constexpr int firstLineRow = numGlobalRows;
+constexpr int lastLineRow = numParameterRows - 1;
+
+bool isLine (int line)
+{
+    return juce::isPositiveAndBelow (line, maxInstances);
+}
+
+bool isPair (int pair)
+{
+    return juce::isPositiveAndBelow (pair, numPairs);
+}
+
+int hostIndex (int line, int row)
+{
+    return numLineRows * line + row;
+}
+}
+
+void KestrinProcess::setNumInstances (int count, bool notify)
+{
+    const int target = juce::jlimit (1, maxInstances, count);
+
+    if (target == getNumInstances())
+        return;
+
+    while (getNumInstances() < target)
+        addInstance();
+
+    while (getNumInstances() > target)
+        removeLastInstance();
+
+    if (notify && editorIsOpen())
+        mEvents.postEvent (EventMessage::lineCountChanged, -1);
+}
+
+void KestrinProcess::addInstance()
+{
+    const int line = getNumInstances();
+
+    initialiseInstance (line);
+    prepareInstanceModules (line);
+
+    const juce::ScopedLock lock (getCallbackLock());
+    storeHostValue (hostIndex (line, rowChannelOnOff), 0.0f);
+    mNumInstances = line + 1;
+    updateSharedInputLines();
+}
+
+void KestrinProcess::removeLastInstance()
+{
+    const juce::ScopedLock lock (getCallbackLock());
+    mNumInstances = getNumInstances() - 1;
+    updateSharedInputLines();
+}
+
+bool KestrinProcess::isPairLinked (int pair) const
+{
+    return isPair (pair) && mPairLinks[(size_t) pair];
+}
+
+void KestrinProcess::setPairLinked (int pair, bool linked)
+{
+    if (isPair (pair))
+        mPairLinks[(size_t) pair] = linked;
+}
+
+void KestrinProcess::syncLinkedPair (int pair, int sourceLine)
+{
+    if (! isPairLinked (pair))
+        return;
+
+    if (sourceLine / 2 == pair && isLine (sourceLine))
+        copyInstance (sourceLine, sourceLine % 2 == 0 ? sourceLine + 1 : sourceLine - 1, true);
+    else
+        copyInstance (2 * pair, 2 * pair + 1, true);
+}
+
+void KestrinProcess::copyInstance (int source, int destination, bool keepLevelAndPan)
+{
+    if (! isLine (source) || ! isLine (destination))
+        return;
+
+    const int lastRow = keepLevelAndPan ? rowChannelSolo : lastLineRow;
+
+    for (int row = firstLineRow; row <= lastRow; ++row)
+        applyParameter (hostIndex (destination, row), getHostValue (hostIndex (source, row)));
+}
+
+void KestrinProcess::copyInstanceToClipboard (int line)
+{
+    if (! isLine (line))
+        return;
+
+    for (int row = firstLineRow; row <= lastLineRow; ++row)
+        mClipboard[(size_t) (row - firstLineRow)] = getHostValue (hostIndex (line, row));
+
+    mClipboardFilled = true;
+}
+
+void KestrinProcess::pasteInstance (int line)
+{
+    if (! isLine (line) || ! mClipboardFilled)
+        return;
+
+    for (int row = firstLineRow; row <= lastLineRow; ++row)
+        applyParameter (hostIndex (line, row), mClipboard[(size_t) (row - firstLineRow)]);
+}
+
+void KestrinProcess::resetInstancePair (int pair)
+{
+    if (! isPair (pair))
+        return;
+
+    const int even = 2 * pair;
+    const int odd = even + 1;
+
+    for (int row = firstLineRow; row <= lastLineRow; ++row)
+    {
+        float evenValue = parameterInfos[(size_t) row].normalisedDefault;
+        float oddValue = evenValue;
+
+        if (row == rowChannelPan)
+        {
+            evenValue = 0.0f;
+            oddValue = 1.0f;
+        }
+        else if (mPowerAmpLinked && pair >= 1 && row <= rowPwAmpCharacter)
+        {
+            evenValue = getHostValue (hostIndex (even - 2, row));
+            oddValue = getHostValue (hostIndex (odd - 2, row));
+        }
+
+        applyParameter (hostIndex (even, row), evenValue);
+        applyParameter (hostIndex (odd, row), oddValue);
+    }
+}
+
+void KestrinProcess::setPowerAmpLinked (bool linked, bool resend)
+{
+    mPowerAmpLinked = linked;
+    updateSharedInputLines();
+
+    if (! linked || ! resend)
+        return;
+
+    const auto& parameters = getParameters();
+
+    for (int row = rowPwAmpOnOff; row <= rowPwAmpCharacter; ++row)
+    {
+        const int index = hostIndex (mCurrentInstance, row);
+        parameters[index]->setValueNotifyingHost (getHostValue (index));
+    }
+}
+
+int KestrinProcess::findSharedInputLine (int side) const
+{
+    const int count = getNumInstances();
+
+    if (side == 1 && count <= 1)
+        return 0;
+
+    int first = -1;
+    for (int line = side; line < count && first < 0; line += 2)
+        if (hostRow (line, rowChannelOnOff) != 0.0f)
+            first = line;
+
+    if (first < 0)
+        first = side + 2 * ((count - 1 - side) / 2);
+
+    if (mPowerAmpLinked)
+        return first;
+
+    for (int line = first; line < count; line += 2)
+        if (hostRow (line, rowPwAmpOnOff) == 0.0f)
+            return line;
+
+    return first;
+}
+
+void KestrinProcess::updateSharedInputLines()
+{
+    mSharedInputLine[0] = findSharedInputLine (0);
+    mSharedInputLine[1] = findSharedInputLine (1);
+}
