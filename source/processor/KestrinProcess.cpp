@@ -233,14 +233,26 @@ juce::AudioProcessorEditor* KestrinProcess::createEditor()
 {
     auto* shell = new MainInterface (*this);
     mEditorShell = shell;
-
-    if (! mViewSwitchPending)
-    {
-        mViewSwitchPending = true;
-        startTimer (viewSwitchTimer, 100);
-    }
-
+    requestViewSwitch();
     return shell;
+}
+
+void KestrinProcess::requestViewSwitch()
+{
+    if (mViewSwitchPending)
+        return;
+
+    mViewSwitchPending = true;
+    startTimer (viewSwitchTimer, 100);
+}
+
+void KestrinProcess::showNotice (const juce::String& title, const juce::String& text)
+{
+    traceLog ("Warning 803 %s: %s", title.toRawUTF8(), text.toRawUTF8());
+
+    if (juce::MessageManager::existsAndIsCurrentThread()
+        && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text, "OK");
 }
 
 void KestrinProcess::editorShellClosed (MainInterface& shell)
@@ -278,6 +290,17 @@ ScopedProcessingSuspender::ScopedProcessingSuspender (KestrinProcess& processor)
 ScopedProcessingSuspender::~ScopedProcessingSuspender()
 {
     mProcessor.suspendProcessing (mWasSuspended);
+}
+
+ScopedRestoringFlag::ScopedRestoringFlag (KestrinProcess& processor)
+    : mProcessor (processor), mWasRestoring (processor.mRestoring)
+{
+    mProcessor.mRestoring = true;
+}
+
+ScopedRestoringFlag::~ScopedRestoringFlag()
+{
+    mProcessor.mRestoring = mWasRestoring;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -111,8 +111,20 @@ public:
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
 
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    //==============================================================================
+    // State
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    juce::MemoryBlock writeExtraStateXml() const;
+    void readExtraStateXml (const juce::MemoryBlock& extra);
+    bool isRestoring() const { return mRestoring; }
+
+    //==============================================================================
+    // Cabinet selection
+    /** Restores a line's cabinet from a stored reference: a cabinet data path or a user impulse path. */
+    void loadInstanceCabinet (int line, const juce::String& reference, bool isCabinet);
+    /** The reference the state stores for a line's cabinet. */
+    juce::String getCabinetReference (int line) const;
 
     //==============================================================================
     // Editor
@@ -123,6 +135,7 @@ public:
 
 private:
     friend class ScopedProcessingSuspender;
+    friend class ScopedRestoringFlag;
 
     void createParameterObjects();
     void setParameterDefaults();
@@ -152,6 +165,15 @@ private:
     bool editorIsOpen() const { return mEditorShell.load() != nullptr; }
 
     void timerCallback (int timerId) override;
+    void requestViewSwitch();
+
+    void restoreLine (class StateReader& reader, int version, int line, int globalCount, int valuesPerLine);
+    void restoreGuiSize (int sizeIndex);
+    void restoreQuilletMode();
+    void refreshFromHostValues();
+    void showNotice (const juce::String& title, const juce::String& text);
+    juce::String firstBuiltInCabinetName() const;
+    static juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const juce::String& name);
 
     static constexpr int viewSwitchTimer = 0;
     static constexpr int hostNotificationTimer = 1;
@@ -207,6 +229,13 @@ private:
     bool mUpdateAlerts = true;
     bool mConvertQuilletAlerts = false;
 
+    // State and the seams of the cabinet filter and the preset manager
+    bool mRestoring = false;
+    juce::String mCurrentPresetPath;
+    std::array<bool, 5> mFilterToggles { true, true, true, true, true };
+    juce::String mSearchText;
+    std::array<juce::String, maxInstances> mCabinetPath;
+
     int mPackedVersion = 0;
     std::unique_ptr<TraceLogSession> mLogSession;
 
@@ -224,6 +253,18 @@ public:
 private:
     KestrinProcess& mProcessor;
     bool mWasSuspended;
+};
+
+/** Sets the processor's restoring flag for the guard's lifetime, then restores the previous value. */
+class ScopedRestoringFlag
+{
+public:
+    explicit ScopedRestoringFlag (KestrinProcess& processor);
+    ~ScopedRestoringFlag();
+
+private:
+    KestrinProcess& mProcessor;
+    bool mWasRestoring;
 };
 
 extern int giNumOfInstancesRunning;

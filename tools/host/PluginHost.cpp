@@ -1,6 +1,5 @@
 #include "host/PluginHost.h"
 
-#include "host/X11Support.h"
 
 namespace juce
 {
@@ -58,7 +57,6 @@ std::unique_ptr<PluginHost> PluginHost::load (const juce::File& bundle, double s
         return {};
     }
 
-    prepareX11ForHosting();
     auto instance = createInstance (bundle, sampleRate, blockSize, error);
 
     if (instance == nullptr)

@@ -1,11 +1,11 @@
-#include "host/X11Support.h"
+#include "support/X11Support.h"
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
 #include <mutex>
 
-namespace kestrin::host
+namespace kestrin::test
 {
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace kestrin::host
+namespace kestrin::test
 {
 /** Readies Xlib for hosting, once per process and before any other Xlib call:
     turns on its thread support (a plug-in runs its own message thread) and

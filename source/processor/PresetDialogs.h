@@ -1,0 +1,22 @@
+#pragma once
+
+#include "processor/PresetHost.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+/** The system's asynchronous boxes and file choosers for the dialogs of PresetHost. */
+class PresetDialogs
+{
+public:
+    void showWarning (const juce::String& title, const juce::String& text);
+    void launchSaveChooser (const juce::String& title, const juce::File& start,
+                            const juce::String& pattern, PresetHost::FileChosen onChosen);
+    void launchFolderChooser (const juce::String& title, const juce::File& start, PresetHost::FileChosen onChosen);
+
+private:
+    void launch (std::unique_ptr<juce::FileChooser> chooser, int flags, PresetHost::FileChosen onChosen);
+
+    std::unique_ptr<juce::FileChooser> mChooser;
+};
