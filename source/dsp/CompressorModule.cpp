@@ -1,5 +1,6 @@
 #include "dsp/CompressorModule.h"
 
+#include "dsp/InternalRate.h"
 #include "dsp/StateFlush.h"
 #include "foundation/ParameterDisplay.h"
 
@@ -28,9 +29,9 @@ CompressorModule::CompressorModule (ChainContext& owner, ParameterBlock linePara
 {
 }
 
-void CompressorModule::prepare (double internalRate) noexcept
+void CompressorModule::prepare (double internalRate)
 {
-    samplePeriod = static_cast<float> (1.0 / internalRate);
+    samplePeriod = static_cast<float> (1.0 / checkedInternalRate (internalRate, "CompressorModule"));
 }
 
 void CompressorModule::reset() noexcept

@@ -28,7 +28,7 @@ public:
     CompressorModule (ChainContext& owner, ParameterBlock lineParameters) noexcept;
 
     /** Sets the sample period of the internal rate. */
-    void prepare (double internalRate) noexcept;
+    void prepare (double internalRate);
 
     /** Clears the level detector. */
     void reset() noexcept;

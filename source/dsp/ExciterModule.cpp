@@ -1,5 +1,6 @@
 #include "dsp/ExciterModule.h"
 
+#include "dsp/InternalRate.h"
 #include "dsp/StateFlush.h"
 
 #include <cmath>
@@ -15,9 +16,10 @@ const float damping = static_cast<float> (1.5 * std::sqrt (10.0));
 
 ExciterModule::ExciterModule (ChainContext& owner) noexcept : context (owner) {}
 
-void ExciterModule::prepare (double internalRate) noexcept
+void ExciterModule::prepare (double internalRate)
 {
-    g = static_cast<float> (std::tan (M_PI * cornerFrequency / internalRate));
+    const double rate = checkedInternalRate (internalRate, "ExciterModule");
+    g = static_cast<float> (std::tan (M_PI * cornerFrequency / rate));
     a1 = 1.0f / (g * damping + 1.0f + g * g);
     reset();
 }

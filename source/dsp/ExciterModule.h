@@ -21,7 +21,7 @@ public:
     explicit ExciterModule (ChainContext& owner) noexcept;
 
     /** Designs the filter for the internal rate and clears its state. */
-    void prepare (double internalRate) noexcept;
+    void prepare (double internalRate);
 
     void reset() noexcept;
 

@@ -68,6 +68,7 @@ KestrinProcess::KestrinProcess()
     createParameterObjects();
 
     glLiveProcessors.push_back (this);
+    makeBuiltInCabinets();
     traceLevel = 0;
 
     readVersionNumbers();
@@ -88,6 +89,12 @@ KestrinProcess::KestrinProcess()
 
     setParameterDefaults();
 
+    for (auto& missing : mCabinetMissing)
+        missing.store (true);
+
+    for (int line = 0; line < getNumInstances(); ++line)
+        createInstanceModules (line);
+
     chooseDefaultGuiScale();
     mQuilletMode = std::nearbyint (getHostValue (rowQuilletMode)) != 0.0f;
 
@@ -105,8 +112,15 @@ KestrinProcess::~KestrinProcess()
 
     traceLog (1, "~KestrinProcess");
 
+    for (auto* slots : { &mModules, &mReleasedModules })
+        for (auto& modules : *slots)
+            modules = LineModules();
+
     if (--giNumOfInstancesRunning == 0)
+    {
         giUserIrOffset = 1;
+        gaBuiltInCabinets.clear();
+    }
 
     mLogSession.reset();
     masterReference.clear();
@@ -226,6 +240,8 @@ void KestrinProcess::initialiseInstance (int instance)
 
     for (int row = 0; row < numParameterRows; ++row)
         mAudioParameters[(size_t) instance][(size_t) row].store (parameterInfos[(size_t) row].normalisedDefault);
+
+    createInstanceModules (instance);
 }
 
 //==============================================================================
@@ -235,6 +251,22 @@ juce::AudioProcessorEditor* KestrinProcess::createEditor()
     mEditorShell = shell;
     requestViewSwitch();
     return shell;
+}
+
+void KestrinProcess::addImpulseUpdatedListener (ImpulseUpdatedListener* listener)
+{
+    mImpulseUpdatedListeners.push_back (listener);
+}
+
+void KestrinProcess::removeImpulseUpdatedListener (ImpulseUpdatedListener* listener)
+{
+    mImpulseUpdatedListeners.remove (listener);
+}
+
+void KestrinProcess::notifyImpulseUpdated (int line)
+{
+    for (auto* listener : mImpulseUpdatedListeners)
+        listener->impulseUpdated (line);
 }
 
 void KestrinProcess::requestViewSwitch()
@@ -266,6 +298,8 @@ void KestrinProcess::timerCallback (int timerId)
     if (timerId == hostNotificationTimer)
     {
         notifyHostOfChangedValues();
+        deleteReleasedModules();
+        flushTraceLog();
         return;
     }
 

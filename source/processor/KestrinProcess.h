@@ -8,18 +8,28 @@
 #include "foundation/TraceLog.h"
 #include "processor/ResamplingStage.h"
 #include "dsp/ChainContext.h"
+#include "dsp/SimulationHost.h"
+#include "processor/ImpulseUpdatedListener.h"
 #include "dsp/SampleDelay.h"
 
 #include <array>
 #include <atomic>
 #include <list>
 #include <memory>
+#include <mutex>
 
 class MainInterface;
+class PowerAmpModule;
+class KestrinSimulationHP;
+class EqualizerModule;
+class ExciterModule;
+class CompressorModule;
+class ReverbModule;
 
 /** The plug-in's audio processor: its cabinet lines, parameter values and audio path. */
 class KestrinProcess : public juce::AudioProcessor,
                        public ChainContext,
+                       public SimulationHost,
                        private juce::MultiTimer
 {
 public:
@@ -71,6 +81,24 @@ public:
     void renderInstances (juce::AudioBuffer<float>& buffer, int numSamples);
     void processInstance (float* samples, int numSamples, int instance);
     const float* getRampTable() const noexcept override;
+
+    void addImpulseUpdatedListener (ImpulseUpdatedListener* listener);
+    void removeImpulseUpdatedListener (ImpulseUpdatedListener* listener);
+
+    //==============================================================================
+    // What the cabinet simulations ask of their processor
+    int getHostSampleRate() const override;
+    int getHostBlockSize() const override;
+    void setCabinetMissing (int line, bool missing) override;
+    void postImpulseUpdated (int line) override;
+    bool isOverloadUsedByAnyLine() const override;
+    bool isCabinetLibraryReady() const override;
+    int getLibraryCabinetCount() const override;
+    bool getLibraryCabinet (int index, CabInfo& cabinet) const override;
+    int getLineImpulseCount (int line) const override;
+    bool getLineImpulse (int line, int index, CabInfo& cabinet) const override;
+    void cabinetLoaded (int line, const CabInfo& cabinet) override;
+    void cabinetNotFound (int line) override;
     void updateMeters (int point, const juce::AudioBuffer<float>& buffer);
     float getAndResetMeter (int meter);
     bool isProcessingStarted() const { return mProcessingStarted.load(); }
@@ -151,6 +179,32 @@ private:
     void chooseDefaultGuiScale();
     void logPluginFolderContents();
 
+    /** The six modules of one line; an empty slot holds none. */
+    struct LineModules
+    {
+        LineModules();
+        ~LineModules();
+        LineModules (LineModules&&) noexcept;
+        LineModules& operator= (LineModules&&) noexcept;
+
+        bool exists() const noexcept;
+
+        std::unique_ptr<PowerAmpModule> powerAmp;
+        std::unique_ptr<KestrinSimulationHP> simulation;
+        std::unique_ptr<EqualizerModule> equalizer;
+        std::unique_ptr<ExciterModule> exciter;
+        std::unique_ptr<CompressorModule> compressor;
+        std::unique_ptr<ReverbModule> reverb;
+    };
+
+    void makeBuiltInCabinets();
+    void createInstanceModules (int line);
+    std::unique_ptr<KestrinSimulationHP> createSimulation (int line);
+    void handInstanceParameterToModules (int line, int row, float value);
+    void writeBackEqualizerMode (int line);
+    void runPowerAmpAndCabinet (float* samples, int numSamples, int line);
+    void deleteReleasedModules();
+    void notifyImpulseUpdated (int line);
     void prepareEngine (int maxInternalBlock);
     void updateRampTable (int numSamples);
     void renderLine (const juce::AudioBuffer<float>& buffer, int numSamples, int line, int inputChannel, bool anySolo);
@@ -219,6 +273,17 @@ private:
     std::array<bool, maxInstances> mInstanceOn {}, mInstanceAudible {};
     std::array<float, maxInstances> mPreviousLeftGain {}, mPreviousRightGain {};
     int mProcessedInstances = 2;
+    std::array<bool, maxInstances> mSpectraShared {};
+    std::array<LineModules, maxInstances> mModules, mReleasedModules;
+    std::atomic<bool> mReleasedPending { false };
+    std::array<std::atomic<bool>, maxInstances> mCabinetMissing;
+
+    // Cabinet selection
+    juce::Array<CabInfo> mLibrary;
+    mutable std::mutex mLibraryLock;
+    std::atomic<bool> mLibraryReady { true };
+    std::array<CabInfo, maxInstances> mCabinets;
+    std::list<ImpulseUpdatedListener*> mImpulseUpdatedListeners;
 
     // Editor and settings
     std::atomic<MainInterface*> mEditorShell { nullptr };
@@ -268,4 +333,5 @@ private:
 };
 
 extern int giNumOfInstancesRunning;
+extern juce::Array<CabInfo> gaBuiltInCabinets;
 extern std::list<KestrinProcess*> glLiveProcessors;

@@ -113,22 +113,6 @@ void KestrinProcess::waitForPendingImpulses()
     }
 }
 
-bool KestrinProcess::anyImpulsePending() const
-{
-    return false;
-}
-
-void KestrinProcess::prepareInstanceModules (int)
-{
-}
-
-void KestrinProcess::resetModuleStates()
-{
-    mResampling.reset();
-
-    for (auto& delay : mBypassDelay)
-        delay.clear();
-}
 
 
 //==============================================================================

@@ -173,16 +173,3 @@ void KestrinProcess::renderLine (const juce::AudioBuffer<float>& buffer, int n, 
             mMixBuffer.addFrom (channel, 0, mChainBuffer, channel, 0, n);
     }
 }
-
-void KestrinProcess::processInstance (float*, int n, int)
-{
-    if (mRateDisabled)
-        return;
-
-    updateRampTable (n);
-}
-
-void KestrinProcess::releaseGivenUpSlots()
-{
-    mProcessedInstances = getNumInstances();
-}

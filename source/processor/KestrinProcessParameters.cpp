@@ -1,5 +1,6 @@
 #include "processor/KestrinProcess.h"
 
+#include "dsp/ReverbModule.h"
 #include "processor/HostParameter.h"
 #include "foundation/ParameterDisplay.h"
 
@@ -26,17 +27,6 @@ int nearestInteger (double x)
 {
     return static_cast<int> (std::nearbyint (x));   // halves go to the even neighbour
 }
-
-struct RoomPreset
-{
-    int room;
-    juce::uint8 a, delay, feedback, lowpass;
-};
-
-constexpr RoomPreset roomPresets[] = {
-    { 0, 64, 35, 30, 57 }, { 1, 47, 21, 30, 35 }, { 2, 95, 64, 26, 50 }, { 3, 68, 70, 38, 65 },
-    { 4, 54, 60, 51, 82 }, { 5, 36, 68, 60, 36 }, { 6, 45, 45, 70, 28 }, { 7, 70, 78, 81, 42 },
-};
 
 bool isOnOffRow (int row)
 {
@@ -330,25 +320,27 @@ void KestrinProcess::applyInstanceParameter (int line, int row, float value)
         storeHostValue (numLineRows * line + row, value);
 
     const juce::ScopedLock lock (getCallbackLock());
-
-    if (row == rowRevRoom)
-        applyRoomPresets (line, value);
+    handInstanceParameterToModules (line, row, value);
 }
 
 void KestrinProcess::applyRoomPresets (int line, float value)
 {
     const int room = nearestInteger (value * 9.0);
     const int base = numLineRows * line;
+    const auto& reverb = *mModules[(size_t) line].reverb;
+    float delay = reverb.getCustomDelay(), feedback = reverb.getCustomFeedback(), lowpass = reverb.getCustomLowpass();
 
-    for (const auto& preset : roomPresets)
+    if (room < ReverbModule::numPresetRooms)
     {
-        if (preset.room != room)
-            continue;
-
-        applyParameter (base + 37, (float) preset.delay / 100.0f);
-        applyParameter (base + 38, (float) preset.feedback / 100.0f);
-        applyParameter (base + 39, (float) preset.lowpass / 100.0f);
+        const auto& preset = ReverbModule::getRoomPreset (room);
+        delay = (float) preset.delay / 100.0f;
+        feedback = (float) preset.feedback / 100.0f;
+        lowpass = (float) preset.lowpass / 100.0f;
     }
+
+    applyParameter (base + 37, delay);
+    applyParameter (base + 38, feedback);
+    applyParameter (base + 39, lowpass);
 }
 
 ParameterBlock KestrinProcess::getInstanceParameters (int instance) const

@@ -77,7 +77,7 @@ TEST_F (PluginTest, RefusedRatePassesTheSignalThroughAndIsLogged)
 TEST_F (PluginTest, MonoInputFeedsBothOutputs)
 {
     reload (96000.0, 256, 1);
-    processSilence (1);   // the lines fade in over their first block
+    processSilence (16);   // the lines fade in and their first impulses are cross-faded in
 
     for (const bool bypassed : { false, true })
     {
@@ -87,8 +87,10 @@ TEST_F (PluginTest, MonoInputFeedsBothOutputs)
         else
             host().process (buffer);
 
-        EXPECT_GT (std::abs (buffer.getSample (1, peakPosition (buffer, 0))), 0.5f) << "bypassed " << bypassed;
-        EXPECT_EQ (peakPosition (buffer, 0), peakPosition (buffer, 1)) << "bypassed " << bypassed;
+        EXPECT_GT (buffer.getMagnitude (1, 0, 256), 0.01f) << "bypassed " << bypassed;
+
+        for (int i = 0; i < 256; ++i)
+            ASSERT_FLOAT_EQ (buffer.getSample (1, i), buffer.getSample (0, i)) << "bypassed " << bypassed << " sample " << i;
     }
 }
 

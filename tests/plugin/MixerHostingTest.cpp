@@ -25,13 +25,15 @@ juce::AudioBuffer<float> testSignal()
 }
 }
 
-/** Runs four blocks at 96 kHz (no rate conversion); the change is made before block 2. */
+/** Runs four blocks at 96 kHz (no rate conversion) after a settling run; the change is
+    made before block 2. */
 class MixerTest : public PluginTest
 {
 protected:
     std::vector<juce::AudioBuffer<float>> run (const Change& before, const Change& atBlock2)
     {
         reload (96000.0, blockSize, 2);
+        processSilence (16);   // past the lines' fade-in and the cross-fade to their first impulses
         before (host());
         std::vector<juce::AudioBuffer<float>> blocks;
 
@@ -53,6 +55,8 @@ protected:
                               const juce::AudioBuffer<float>& reference, int referenceChannel,
                               const std::function<float (int)>& gain)
     {
+        ASSERT_GT (reference.getMagnitude (referenceChannel, 0, blockSize), 1.0e-3f) << "the reference must carry signal";
+
         for (int i = 0; i < blockSize; ++i)
             ASSERT_NEAR (actual.getSample (actualChannel, i), reference.getSample (referenceChannel, i) * gain (i), 2.0e-6f)
                 << "sample " << i;

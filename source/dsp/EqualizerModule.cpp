@@ -1,0 +1,348 @@
+#include "dsp/EqualizerModule.h"
+
+#include "dsp/ModuleBlock.h"
+#include "foundation/DefinitionTables.h"
+#include "foundation/ParameterDisplay.h"
+#include "foundation/TraceLog.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int rowGain0 = 20;
+constexpr int rowFreq0 = 41;
+constexpr int rowFreq5 = 46;
+constexpr int rowBandOn0 = 47;
+constexpr int rowLowType = 53;
+constexpr int rowQ1 = 54;
+constexpr int rowHighType = 58;
+
+constexpr float fixedQ = 0.70710677f;
+
+struct BandDefault
+{
+    float frequency;
+    int type;
+};
+
+constexpr BandDefault modeDefaults[3][EqualizerModule::numBands] = {
+    { { 50.0f, biquadHighPass }, { 120.0f, biquadLowShelf }, { 360.0f, biquadPeak },
+      { 800.0f, biquadPeak }, { 2000.0f, biquadPeak }, { 6000.0f, biquadHighShelf } },
+    { { 50.0f, biquadHighPass }, { 50.0f, biquadLowShelf }, { 120.0f, biquadPeak },
+      { 360.0f, biquadPeak }, { 800.0f, biquadPeak }, { 4000.0f, biquadHighShelf } },
+    { { 50.0f, biquadHighPass }, { 125.0f, biquadPeak }, { 350.0f, biquadPeak },
+      { 800.0f, biquadPeak }, { 2000.0f, biquadPeak }, { 6000.0f, biquadLowPass } },
+};
+
+int modeForValue (float value)
+{
+    return std::clamp (static_cast<int> (std::floor (2.0f * value)), 0, static_cast<int> (EqualizerModule::parametricMode));
+}
+
+bool hasGain (int type)
+{
+    return type != biquadLowPass && type != biquadHighPass;
+}
+
+/** The row's displayed value at the step of a normalised value, in single precision. */
+float tableValue (int row, float value)
+{
+    const double* table = getParameterValueTable (row);
+    jassert (table != nullptr);
+    const int step = std::clamp (static_cast<int> (127.0f * value + 0.5f), 0, parameterValueTableSize - 1);
+    return static_cast<float> (table[step]);
+}
+
+/** Runs a band's filter over the samples; mix (k, x, y) gives the output from input and filter output. */
+template <typename Mix>
+void runFilter (const BiquadCoefficients& c, BiquadState& state, float* samples, int numSamples, Mix mix) noexcept
+{
+    for (int k = 0; k < numSamples; ++k)
+    {
+        const float x = samples[k];
+        const float y = state.process (c, x);
+        state.flushDenormals();
+        samples[k] = mix (k, x, y);
+    }
+}
+}
+
+EqualizerModule::EqualizerModule (ChainContext& chainContext, ParameterBlock parameterBlock)
+    : context (chainContext), parameters (parameterBlock)
+{
+    for (int b = 0; b < numBands; ++b)
+    {
+        auto& band = bands[static_cast<size_t> (b)];
+        band.frequency = band.userFrequency = modeDefaults[guitarMode][b].frequency;
+        band.type = modeDefaults[guitarMode][b].type;
+        band.q = band.userQ = fixedQ;
+    }
+}
+
+void EqualizerModule::prepare (double sampleRate, int maxBlockSize)
+{
+    if (sampleRate <= 0.0 || maxBlockSize <= 0)
+        traceLog ("Equaliser: invalid sample rate %f or block size %d; the bands stay as they are",
+                  sampleRate, maxBlockSize);
+
+    samplePeriod = sampleRate > 0.0 ? static_cast<float> (1.0 / sampleRate) : 0.0f;
+    work.assign (static_cast<size_t> (std::max (1, maxBlockSize)), 0.0f);
+    reset();
+
+    for (auto& band : bands)
+    {
+        if (designBand (band))
+            band.coefficients = band.newCoefficients;
+
+        band.newCoefficientsPending = false;
+    }
+}
+
+void EqualizerModule::setMode (int newMode, bool recompute)
+{
+    mode = std::clamp (newMode, static_cast<int> (guitarMode), static_cast<int> (parametricMode));
+
+    for (int b = 0; b < numBands; ++b)
+    {
+        auto& band = bands[static_cast<size_t> (b)];
+        band.frequency = modeDefaults[mode][b].frequency;
+        band.type = modeDefaults[mode][b].type;
+
+        if (! isParametric())
+        {
+            band.on = true;
+            band.q = fixedQ;
+        }
+        else if (b != 0 && b != numBands - 1)
+        {
+            band.q = band.userQ;
+        }
+    }
+
+    if (recompute)
+        for (int b = 0; b < numBands; ++b)
+            computeBand (b);
+}
+
+bool EqualizerModule::designBand (Band& band) const
+{
+    return designBiquad (samplePeriod, band.frequency, band.q, band.gain * 40.0f - 20.0f, band.type,
+                         band.newCoefficients);
+}
+
+void EqualizerModule::computeBand (int b)
+{
+    auto& band = bands[static_cast<size_t> (b)];
+
+    if (designBand (band))
+        band.newCoefficientsPending = true;
+}
+
+void EqualizerModule::setParameter (int row)
+{
+    const float value = parameters[row];
+
+    if (row == rowEqOnOff)
+        onOff.set (value > 0.5f);
+    else if (row == rowEqMode)
+    {
+        if (modeForValue (value) != mode)
+            setMode (modeForValue (value), true);
+    }
+    else if (row >= rowGain0 && row < rowGain0 + numBands)
+        setGain (row - rowGain0, value);
+    else if (row >= rowFreq0 && row <= rowFreq5)
+        setFrequency (row - rowFreq0, row);
+    else if (row >= rowBandOn0 && row < rowBandOn0 + numBands)
+        setBandOn (row - rowBandOn0, value > 0.5f);
+    else if (row == rowLowType)
+        setOuterType (0, value);
+    else if (row == rowHighType)
+        setOuterType (numBands - 1, value);
+    else if (row >= rowQ1 && row < rowHighType)
+        setUserQ (row - rowLowType, value);
+}
+
+void EqualizerModule::setGain (int b, float value)
+{
+    auto& band = bands[static_cast<size_t> (b)];
+
+    if (value == band.gain)
+        return;
+
+    band.gain = value;
+
+    if (hasGain (band.type))
+        computeBand (b);
+}
+
+void EqualizerModule::setFrequency (int b, int row)
+{
+    auto& band = bands[static_cast<size_t> (b)];
+    const float value = tableValue (row, parameters[row]);
+    band.userFrequency = row == rowFreq5 ? 1000.0f * value : value;
+
+    if (b == 0 || isParametric())
+    {
+        band.frequency = band.userFrequency;
+        computeBand (b);
+    }
+}
+
+void EqualizerModule::setBandOn (int b, bool on)
+{
+    auto& band = bands[static_cast<size_t> (b)];
+
+    if (on != band.on && (on || isParametric()))
+        band.on = on;
+}
+
+void EqualizerModule::setOuterType (int b, float value)
+{
+    if (! isParametric())
+        return;
+
+    bands[static_cast<size_t> (b)].type = std::clamp (static_cast<int> (std::floor (4.0f * value)), 0,
+                                                      static_cast<int> (biquadHighShelf));
+    computeBand (b);
+}
+
+void EqualizerModule::setUserQ (int b, float value)
+{
+    auto& band = bands[static_cast<size_t> (b)];
+    band.userQ = 1.0f / (3.99f * value + 0.01f);
+
+    if (isParametric())
+    {
+        band.q = band.userQ;
+        computeBand (b);
+    }
+}
+
+void EqualizerModule::updateAllParameters()
+{
+    const int newMode = modeForValue (parameters[rowEqMode]);
+
+    for (int b = 0; b < numBands; ++b)
+    {
+        auto& band = bands[static_cast<size_t> (b)];
+        band.gain = parameters[rowGain0 + b];
+        band.on = newMode != parametricMode || parameters[rowBandOn0 + b] != 0.0f;
+
+        if (b != 0 && b != numBands - 1)
+            band.userQ = 1.0f / (3.99f * parameters[rowLowType + b] + 0.01f);
+    }
+
+    setMode (newMode, true);
+    setParameter (rowEqOnOff);
+
+    for (int row = rowFreq0; row <= rowHighType; ++row)
+        setParameter (row);
+}
+
+void EqualizerModule::process (float* samples, int numSamples) noexcept
+{
+    if (onOff.isBypassed() || work.empty())
+        return;
+
+    const float* ramp = context.getRampTable();
+    beginBlock();
+
+    forEachSlice (numSamples, static_cast<int> (work.size()), [&] (int offset, int length)
+    {
+        std::copy (samples + offset, samples + offset + length, work.data());
+
+        for (auto& band : bands)
+            processBand (band, work.data(), ramp + offset, length);
+
+        for (int k = 0; k < length; ++k)
+            samples[offset + k] = onOff.mix (samples[offset + k], work[static_cast<size_t> (k)], ramp[offset + k]);
+    });
+
+    endBlock();
+}
+
+void EqualizerModule::beginBlock() noexcept
+{
+    const bool equaliserFadesIn = onOff.isOn() && onOff.isFading();
+
+    // A band that is silent when the block starts takes its new filter at once, from a clear state.
+    for (auto& band : bands)
+    {
+        if (! band.onInLastBlock || equaliserFadesIn)
+        {
+            if (band.newCoefficientsPending)
+                band.coefficients = band.newCoefficients;
+
+            band.newCoefficientsPending = false;
+            band.state = band.newState = {};
+        }
+    }
+}
+
+void EqualizerModule::processBand (Band& band, float* samples, const float* ramp, int numSamples) noexcept
+{
+    const auto& c = band.coefficients;
+
+    if (band.on && band.onInLastBlock && band.newCoefficientsPending)
+    {
+        for (int k = 0; k < numSamples; ++k)
+        {
+            const float x = samples[k];
+            const float y0 = band.state.process (c, x);
+            const float y1 = band.newState.process (band.newCoefficients, x);
+            band.state.flushDenormals();
+            band.newState.flushDenormals();
+            samples[k] = y0 + (y1 - y0) * ramp[k];
+        }
+    }
+    else if (band.on && band.onInLastBlock)
+        runFilter (c, band.state, samples, numSamples, [] (int, float, float y) { return y; });
+    else if (band.on)
+        runFilter (c, band.state, samples, numSamples,
+                   [ramp] (int k, float x, float y) { return x + (y - x) * ramp[k]; });
+    else if (band.onInLastBlock)
+        runFilter (c, band.state, samples, numSamples,
+                   [ramp] (int k, float x, float y) { return y + (x - y) * ramp[k]; });
+}
+
+void EqualizerModule::endBlock() noexcept
+{
+    for (auto& band : bands)
+    {
+        if (band.newCoefficientsPending)
+        {
+            band.coefficients = band.newCoefficients;
+            band.state = band.newState;
+            band.newState = {};
+            band.newCoefficientsPending = false;
+        }
+
+        band.state.clearIfNotFinite();
+        band.onInLastBlock = band.on;
+    }
+
+    onOff.endBlock();
+}
+
+void EqualizerModule::reset() noexcept
+{
+    for (auto& band : bands)
+        band.state = band.newState = {};
+}
+
+float EqualizerModule::getFrequency (int band) const noexcept
+{
+    return bands[static_cast<size_t> (band)].frequency;
+}
+
+float EqualizerModule::getQ (int band) const noexcept
+{
+    return bands[static_cast<size_t> (band)].q;
+}
+
+float EqualizerModule::getQDisplayValue (int band) const noexcept
+{
+    return 1.0f / getQ (band);
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "dsp/ChainContext.h"
+#include "dsp/OnOffFade.h"
+#include "foundation/ParameterBlock.h"
+
+#include <array>
+#include <cstdint>
+
+/** Room reverb of a line: six parallel damped comb filters and one all-pass, run at half the
+    internal rate behind a half-band decimator and interpolator. Eight preset rooms set delay,
+    feedback, damping and wet level from a table; the custom room takes the user's values. The
+    dry signal passes undelayed and switching on or off fades over one block.
+
+    The stream is converted two samples at a time; a block of odd length leaves the even half
+    of its last pair done, and the next block continues with its odd half, so block lengths
+    never change the sound. */
+class ReverbModule
+{
+public:
+    /** Rows of the line that the reverb reads. */
+    enum Row
+    {
+        rowOnOff = 35,
+        rowRoom = 36,
+        rowDelay = 37,
+        rowFeedback = 38,
+        rowLowpass = 39,
+        rowDryWet = 40
+    };
+
+    /** A preset room: wet level, delay, feedback and lowpass in percent. */
+    struct RoomPreset
+    {
+        int room;
+        uint8_t wet, delay, feedback, lowpass;
+    };
+
+    static constexpr int numPresetRooms = 8;
+    static constexpr int customRoom = 8;
+    static constexpr int numCombs = 6;
+
+    ReverbModule (ChainContext& owner, ParameterBlock lineParameters) noexcept;
+
+    /** Sets the room's rate to half the internal rate and recomputes the room. */
+    void prepare (double internalRate);
+
+    /** Clears the delay memory, the filter states and the rate converters. */
+    void reset() noexcept;
+
+    /** Re-reads one row of the parameter block; other rows are ignored. */
+    void setParameter (int row) noexcept;
+
+    /** Re-reads every row: switching takes no fade, the custom values are taken in any room. */
+    void updateAllParameters() noexcept;
+
+    /** Processes n samples in place on the audio thread. */
+    void process (float* block, int n) noexcept;
+
+    /** The preset of room 0..7 (a room outside is read as the nearest preset). */
+    static const RoomPreset& getRoomPreset (int room) noexcept;
+
+    int getRoom() const noexcept { return room; }
+    bool isOn() const noexcept { return onOff.isOn(); }
+
+    /** The custom room's normalised delay, feedback and lowpass values (rows 37..39). */
+    float getCustomDelay() const noexcept { return customDelay; }
+    float getCustomFeedback() const noexcept { return customFeedback; }
+    float getCustomLowpass() const noexcept { return customLowpass; }
+
+    /** Seconds for the slowest comb of the current room to decay by 60 dB after its input
+        stops, all-pass included: the tail the reverb adds to a signal. */
+    double getDecayTime() const noexcept;
+
+    /** Stored comb lengths L0..L5 and all-pass length, in samples at half the internal rate. */
+    int getCombLength (int comb) const noexcept;
+    int getAllPassLength() const noexcept { return allPassLength; }
+
+private:
+    static constexpr int lineLength = 16384;
+    static constexpr int lineMask = lineLength - 1;
+    static constexpr int halfBandTaps = 12;
+    static constexpr int evenRingLength = 7;
+
+    using HalfBandLine = std::array<float, halfBandTaps>;
+
+    void updateRoom() noexcept;
+    void storeCustomValue (float& custom, float value) noexcept;
+    static void push (HalfBandLine& line, float newest) noexcept;
+    static float halfBandSum (const HalfBandLine& line) noexcept;
+    float processEvenSample (float x0, float& roomInputSum) noexcept;
+    float processOddSample (float x1) noexcept;
+    float runRoom (float input) noexcept;
+    bool convertersAreFinite (float roomInputSum) const noexcept;
+
+    ChainContext& context;
+    ParameterBlock parameters;
+    OnOffFade onOff;
+    int room = 0;
+    float customDelay = 0.0f, customFeedback = 0.0f, customLowpass = 0.0f;
+    float dryWet = 0.0f;
+
+    std::array<std::array<float, lineLength>, numCombs + 1> delayMemory {};
+    std::array<int, numCombs> combLengths {};
+    std::array<float, numCombs> combFeedback {};
+    std::array<float, numCombs> combDamping {};
+    std::array<float, numCombs> combStates {};
+    int allPassLength = 0;
+    int writePosition = lineMask;
+    float dryGain = 0.0f, wetGain = 0.0f;
+
+    HalfBandLine decimatorLine {};
+    std::array<float, evenRingLength> evenRing {};
+    int evenIndex = 0;
+    float decimatorSum = 0.0f;
+    HalfBandLine interpolatorLine {};
+    bool oddSampleNext = false;
+    double halfRate = 0.0;
+};

@@ -1,0 +1,83 @@
+#include "dsp/SpectrumOps.h"
+
+#include "foundation/SseLevel.h"
+
+#include <cstdint>
+#include <xmmintrin.h>
+
+namespace
+{
+bool canUseSse (const float* a, const float* b, const float* c, int fftSize) noexcept
+{
+    const auto addressBits = reinterpret_cast<std::uintptr_t> (a) | reinterpret_cast<std::uintptr_t> (b)
+                           | reinterpret_cast<std::uintptr_t> (c);
+    return giSSELevel.load (std::memory_order_relaxed) != 0 && (addressBits & 15u) == 0 && fftSize >= 8;
+}
+
+template <bool accumulate>
+void multiplyPlain (const float* a, const float* b, float* y, int fftSize) noexcept
+{
+    const int half = fftSize / 2;
+    for (int k = 1; k < half; ++k)
+    {
+        const float re = a[k] * b[k] - a[half + k] * b[half + k];
+        const float im = a[k] * b[half + k] + a[half + k] * b[k];
+        y[k] = accumulate ? y[k] + re : re;
+        y[half + k] = accumulate ? y[half + k] + im : im;
+    }
+}
+
+template <bool accumulate>
+void multiplySse (const float* a, const float* b, float* y, int fftSize) noexcept
+{
+    const int half = fftSize / 2;
+    for (int k = 0; k < half; k += 4)
+    {
+        const __m128 ar = _mm_load_ps (a + k), ai = _mm_load_ps (a + half + k);
+        const __m128 br = _mm_load_ps (b + k), bi = _mm_load_ps (b + half + k);
+        __m128 re = _mm_sub_ps (_mm_mul_ps (ar, br), _mm_mul_ps (ai, bi));
+        __m128 im = _mm_add_ps (_mm_mul_ps (ar, bi), _mm_mul_ps (ai, br));
+        if (accumulate)
+        {
+            re = _mm_add_ps (_mm_load_ps (y + k), re);
+            im = _mm_add_ps (_mm_load_ps (y + half + k), im);
+        }
+        _mm_store_ps (y + k, re);
+        _mm_store_ps (y + half + k, im);
+    }
+}
+
+template <bool accumulate>
+void multiplySpectra (const float* a, const float* b, float* y, int fftSize) noexcept
+{
+    if (fftSize < 2)
+    {
+        if (fftSize == 1)
+            y[0] = accumulate ? y[0] + a[0] * b[0] : a[0] * b[0];
+        return;
+    }
+
+    // Bins 0 and N/2 are real; the SSE pass writes the first four bins as complex ones.
+    const int half = fftSize / 2;
+    const float dc = a[0] * b[0], nyquist = a[half] * b[half];
+    const float dcBefore = y[0], nyquistBefore = y[half];
+
+    if (canUseSse (a, b, y, fftSize))
+        multiplySse<accumulate> (a, b, y, fftSize);
+    else
+        multiplyPlain<accumulate> (a, b, y, fftSize);
+
+    y[0] = accumulate ? dcBefore + dc : dc;
+    y[half] = accumulate ? nyquistBefore + nyquist : nyquist;
+}
+} // namespace
+
+void spectrumMultiply (const float* kernel, const float* x, float* y, int fftSize) noexcept
+{
+    multiplySpectra<false> (kernel, x, y, fftSize);
+}
+
+void spectrumMultiplyAdd (const float* kernel, const float* x, float* y, int fftSize) noexcept
+{
+    multiplySpectra<true> (kernel, x, y, fftSize);
+}
