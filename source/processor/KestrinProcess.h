@@ -64,6 +64,10 @@ public:
     void applyParameter (int index, float value);
     void applyInstanceParameter (int line, int row, float value);
     bool isQuilletMode() const { return mQuilletMode.load(); }
+    /** Switches the editor mode, converting the settings both ways (unless unchanged and not forced). */
+    void setQuilletMode (bool quillet, bool force);
+    /** The conversion of the settings that entering (true) or leaving (false) the Quillet mode makes. */
+    void applyQuilletMode (bool quillet);
     bool isRowInCurrentMode (int row) const;
 
     //==============================================================================
@@ -153,6 +157,8 @@ public:
     void loadInstanceCabinet (int line, const juce::String& reference, bool isCabinet);
     /** The reference the state stores for a line's cabinet. */
     juce::String getCabinetReference (int line) const;
+    /** The kind of a line's selected cabinet entry: 0 guitar, 1 bass, 2 user impulse. */
+    int getLineCabinetType (int line) const;
 
     //==============================================================================
     // Editor
@@ -160,6 +166,11 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     void editorShellClosed (MainInterface& shell);
     float getGuiScale() const { return mGuiScale; }
+
+    //==============================================================================
+    // Settings file
+    void loadConfigFile();
+    void saveConfigFile();
 
 private:
     friend class ScopedProcessingSuspender;
@@ -171,6 +182,12 @@ private:
     void notifyHostOfChangedValues();
     void applyGlobalParameter (int index, float value);
     void applyRoomPresets (int line, float value);
+    /** Turns a Quillet macro row of a line into the simulation rows it drives. */
+    void applyQuilletMacro (int line, int row, float value);
+    void applyQuilletLevel (int line);
+    void applyQuilletOverload (int line, float destroy, float harmonics);
+    void applyQuilletMakeUp (int line, float compression);
+    void enterQuilletMode (int line);
     juce::String getLineRowText (int row, float value) const;
 
     void setUpFolders();
@@ -239,6 +256,7 @@ private:
     std::atomic<float> mInputLevelDb { 0.0f }, mOutputLevelDb { 0.0f };
     std::atomic<float> mInputGain { 1.0f }, mOutputGain { 1.0f };
     std::atomic<bool> mQuilletMode { true };
+    std::array<float, 2> mPreviousCompression {};
     std::array<std::atomic<bool>, numHostParameters> mHostValueChanged {};
     std::atomic<bool> mAnyHostValueChanged { false };
 

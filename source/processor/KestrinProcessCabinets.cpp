@@ -97,3 +97,8 @@ void KestrinProcess::cabinetNotFound (int line)
     if (editorIsOpen() && line == mCurrentInstance)
         mEvents.postEvent (EventMessage::currentCabinetChanged, line);
 }
+
+int KestrinProcess::getLineCabinetType (int line) const
+{
+    return juce::jlimit (0, 2, mCabinets[(size_t) line].kind);
+}

@@ -283,7 +283,7 @@ void KestrinProcess::applyParameter (int index, float value)
     {
         case 2: applyInstanceParameter (line, row, value); break;
         case 1: if (! isQuilletMode()) applyInstanceParameter (line, row, value); break;
-        default: break;   // the Quillet macros act through the mode mapping only
+        default: if (isQuilletMode()) applyQuilletMacro (line, row, value); break;
     }
 }
 

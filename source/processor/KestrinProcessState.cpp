@@ -318,7 +318,7 @@ juce::XmlElement* KestrinProcess::findChildIgnoringCase (const juce::XmlElement&
 void KestrinProcess::restoreQuilletMode()
 {
     setParameter (rowQuilletMode, 1.0f);
-    mQuilletMode = true;
+    applyQuilletMode (true);
     requestViewSwitch();
 }
 

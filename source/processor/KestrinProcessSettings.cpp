@@ -1,0 +1,9 @@
+#include "processor/KestrinProcess.h"
+
+void KestrinProcess::loadConfigFile()
+{
+}
+
+void KestrinProcess::saveConfigFile()
+{
+}
