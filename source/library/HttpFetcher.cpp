@@ -32,7 +32,7 @@ juce::String urlPart (CURLU* handle, CURLUPart part)
     if (curl_url_get (handle, part, &text, 0) != CURLUE_OK || text == nullptr)
         return {};
 
-    const juce::String result (juce::CharPointer_UTF8 (text));
+    const juce::String result { juce::CharPointer_UTF8 (text) };
     curl_free (text);
     return result;
 }
@@ -81,13 +81,14 @@ struct Transfer
         if (statusCode() != 200 || (! begun && ! start()))
             return 0;
 
-        if (received + static_cast<juce::int64> (size) > maxBytes)
+        received += static_cast<juce::int64> (size);
+
+        if (received > maxBytes)
         {
             tooLarge = true;
             return 0;
         }
 
-        received += static_cast<juce::int64> (size);
         declined = ! receiver.write (data, size);
         return declined ? 0 : size;
     }

@@ -8,6 +8,15 @@
     loopback interface; every other address (other schemes, file:// ...) is refused. */
 bool isAllowedAddress (const juce::String& address);
 
+/** The bounds of one request. */
+struct HttpRequestLimits
+{
+    int connectTimeoutMs = 10000;
+    int readTimeoutMs = 30000;                   ///< longest wait for the next byte
+    juce::int64 maxBytes = 256 * 1024 * 1024;    ///< a longer body is cut off as tooLarge
+    int maxRedirects = 5;
+};
+
 /** One GET at a time over libcurl, run on the calling thread. Every request
     has a finite connect and inactivity timeout, follows at most a few
     redirects (each one checked by isAllowedAddress), and ends within a few
@@ -17,13 +26,7 @@ bool isAllowedAddress (const juce::String& address);
 class HttpFetcher
 {
 public:
-    struct Limits
-    {
-        int connectTimeoutMs = 10000;
-        int readTimeoutMs = 30000;                   ///< longest wait for the next byte
-        juce::int64 maxBytes = 256 * 1024 * 1024;    ///< a longer body is cut off as tooLarge
-        int maxRedirects = 5;
-    };
+    using Limits = HttpRequestLimits;
 
     /** Takes the body of a 200 answer. */
     class Receiver
@@ -57,7 +60,7 @@ public:
     {
         Outcome outcome = Outcome::noAnswer;
         int statusCode = 0;           ///< of the last answer; 0 when none came
-        juce::int64 received = 0;     ///< body bytes handed to the receiver
+        juce::int64 received = 0;     ///< body bytes that arrived (a tooLarge one counts its last block)
         juce::int64 totalLength = -1; ///< announced body length; -1 unknown
 
         bool isComplete() const { return outcome == Outcome::complete; }

@@ -6,7 +6,7 @@ bool isSafeDownloadName (const juce::String& name)
         return false;
 
     for (auto character : name)
-        if (character < 0x20 || character == 0x7f || character == '/' || character == '\\')
+        if (character < 0x20 || (character >= 0x7f && character <= 0x9f) || character == '/' || character == '\\')
             return false;
 
     return true;

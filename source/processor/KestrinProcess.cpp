@@ -96,9 +96,12 @@ KestrinProcess::KestrinProcess()
         createInstanceModules (line);
 
     chooseDefaultGuiScale();
+    mMainTreatment = std::make_unique<MainTreatment> (*this);
     mQuilletMode = std::nearbyint (getHostValue (rowQuilletMode)) != 0.0f;
+    loadConfigFile();
 
     logPluginFolderContents();
+    joinCabinetLibrary();
 
     suspendProcessing (true);
     startTimer (hostNotificationTimer, 20);
@@ -111,6 +114,7 @@ KestrinProcess::~KestrinProcess()
     stopTimer (hostNotificationTimer);
 
     traceLog (1, "~KestrinProcess");
+    leaveCabinetLibrary();
 
     for (auto* slots : { &mModules, &mReleasedModules })
         for (auto& modules : *slots)
@@ -122,6 +126,7 @@ KestrinProcess::~KestrinProcess()
         gaBuiltInCabinets.clear();
     }
 
+    mMainTreatment.reset();
     mLogSession.reset();
     masterReference.clear();
 }

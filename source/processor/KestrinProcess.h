@@ -5,11 +5,20 @@
 #include "foundation/AsyncEventHandler.h"
 #include "foundation/DefinitionTables.h"
 #include "foundation/ParameterBlock.h"
+#include "foundation/SettingsFile.h"
+#include "foundation/SyncEventHandler.h"
 #include "foundation/TraceLog.h"
+#include "library/CabListEntry.h"
+#include "library/CblListThread.h"
+#include "library/FilterThread.h"
+#include "library/UserImpulseFolder.h"
 #include "processor/ResamplingStage.h"
 #include "dsp/ChainContext.h"
 #include "dsp/SimulationHost.h"
 #include "processor/ImpulseUpdatedListener.h"
+#include "processor/MainTreatment.h"
+#include "processor/PresetDialogs.h"
+#include "processor/PresetHost.h"
 #include "dsp/SampleDelay.h"
 
 #include <array>
@@ -19,6 +28,21 @@
 #include <mutex>
 
 class MainInterface;
+
+/** One microphone of a line's cabinet, as the editors show it. */
+struct MicRecord
+{
+    int code = -1;
+    juce::String name, name2, text3;
+    int type = 3;
+};
+
+/** A cabinet that a project or preset names and the machine does not have. */
+struct CabinetWarning
+{
+    juce::String name;
+    int kind = 0;   // 1 user impulse file, 2 library cabinet
+};
 class PowerAmpModule;
 class KestrinSimulationHP;
 class EqualizerModule;
@@ -30,6 +54,11 @@ class ReverbModule;
 class KestrinProcess : public juce::AudioProcessor,
                        public ChainContext,
                        public SimulationHost,
+                       public CblListThread::Listener,
+                       public FilterThread::Owner,
+                       public FilterThread::Listener,
+                       public SyncEventHandler::Listener,
+                       public PresetHost,
                        private juce::MultiTimer
 {
 public:
@@ -132,7 +161,12 @@ public:
     int getSharedInputLine (int side) const { return mSharedInputLine[(size_t) side]; }
     AsyncEventHandler& getEventHandler() { return mEvents; }
 
-    double getTailLengthSeconds() const override { return 0.0; }
+    /** Covers the longest reverb decay while any line's reverb is on, so hosts never cut it off. */
+    double getTailLengthSeconds() const override;
+
+    void dumpParameters() const;
+    /** Asks for a file and copies the log there, with a parameter dump appended. */
+    void saveLogFile();
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
@@ -159,6 +193,41 @@ public:
     juce::String getCabinetReference (int line) const;
     /** The kind of a line's selected cabinet entry: 0 guitar, 1 bass, 2 user impulse. */
     int getLineCabinetType (int line) const;
+    MicRecord getMicRecord (int line, int microphone) const;
+    /** Line -1 is the current line; 20 or more is line 0. */
+    CabListEntry getInstanceCabEntry (int line) const;
+    void setInstanceCabEntry (const CabListEntry& entry, int line);
+    void syncInstanceEntry (int line);
+    void notifyCabinetChanged (int line);
+    /** The name that row 10's cabinet number selects for a line: a library cabinet, else the line's own impulse. */
+    juce::String getCabinetNameForNumber (int line, int number) const;
+
+    static juce::String getCabinetWarningText (const CabinetWarning& warning);
+    CabinetWarning getFirstCabinetWarning() const;
+    void popCabinetWarning();
+    void clearCabinetWarnings();
+
+    void cblListThreadFinished() override;
+    void filterThreadFinished (FilterThread* thread) override;
+    void handleSyncEvent() override;
+    FilterThread& getFilterThread() { return mFilterThread; }
+
+    //==============================================================================
+    // What the preset manager asks of its processor
+    CabinetSelection getInstanceCabinet (int instance) const override;
+    CabinetEntry getFirstLibraryCabinet() const override;
+    CabinetEntry getFirstUserImpulse (int instance) const override;
+    void setHostParameter (int index, float value) override;
+    void setImpulseUpdatesSuspended (int instance, bool shouldSuspend) override;
+    juce::String findCabinetFile (bool userImpulse, const juce::String& name, const juce::String& path) override;
+    bool isProcessingSuspended() const override { return isSuspended(); }
+    void setProcessingSuspended (bool shouldSuspend) override { suspendProcessing (shouldSuspend); }
+    void setRestoring (bool restoring) override { mRestoring = restoring; }
+    void showPresetWarning (const juce::String& title, const juce::String& text) override;
+    void launchSaveChooser (const juce::String& title, const juce::File& start,
+                            const juce::String& pattern, FileChosen onChosen) override;
+    void launchFolderChooser (const juce::String& title, const juce::File& start, FileChosen onChosen) override;
+    MainTreatment& getPresetManager() { return *mMainTreatment; }
 
     //==============================================================================
     // Editor
@@ -171,6 +240,7 @@ public:
     // Settings file
     void loadConfigFile();
     void saveConfigFile();
+    SettingsFile::Values currentSettings() const;
 
 private:
     friend class ScopedProcessingSuspender;
@@ -188,7 +258,7 @@ private:
     void applyQuilletOverload (int line, float destroy, float harmonics);
     void applyQuilletMakeUp (int line, float compression);
     void enterQuilletMode (int line);
-    juce::String getLineRowText (int row, float value) const;
+    juce::String getLineRowText (int line, int row, float value) const;
 
     void setUpFolders();
     void writeLogHeader();
@@ -215,6 +285,20 @@ private:
     };
 
     void makeBuiltInCabinets();
+    void joinCabinetLibrary();
+    void leaveCabinetLibrary();
+    void giveLibraryToFilterThread();
+    void applyCabinetLibrary();
+    void resolvePendingReferences();
+    void copyLogFileTo (const juce::File& logFile, const juce::File& target) const;
+    void fillMicRecords (int line, const CabInfo& cabinet);
+    int findLibraryCabinet (const juce::String& name) const;
+    bool isLibraryRead() const;
+    void selectLineCabinet (int line, int number);
+    juce::File findUserImpulseFile (const juce::String& reference) const;
+    int addUserImpulse (int line, const juce::File& file);
+    void queueCabinetWarning (const juce::String& name, int kind);
+    int resolveLine (int line) const;
     void createInstanceModules (int line);
     std::unique_ptr<KestrinSimulationHP> createSimulation (int line);
     void handInstanceParameterToModules (int line, int row, float value);
@@ -299,8 +383,15 @@ private:
     // Cabinet selection
     juce::Array<CabInfo> mLibrary;
     mutable std::mutex mLibraryLock;
-    std::atomic<bool> mLibraryReady { true };
     std::array<CabInfo, maxInstances> mCabinets;
+    static constexpr int numMicrophones = 8;
+    std::array<std::array<MicRecord, numMicrophones>, maxInstances> mMicRecords;
+    std::array<CabListEntry, maxInstances> mSelectedEntries;
+    juce::Array<CabinetWarning> mWarnings;
+    juce::Array<std::pair<int, juce::String>> mPendingReferences;
+    UserImpulseFolder mUserImpulseFolder;
+    std::shared_ptr<CblListThread> mCabinetListThread;
+    FilterThread mFilterThread { *this };
     std::list<ImpulseUpdatedListener*> mImpulseUpdatedListeners;
 
     // Editor and settings
@@ -314,7 +405,9 @@ private:
 
     // State and the seams of the cabinet filter and the preset manager
     bool mRestoring = false;
-    juce::String mCurrentPresetPath;
+    std::unique_ptr<MainTreatment> mMainTreatment;
+    PresetDialogs mPresetDialogs;
+    std::unique_ptr<juce::FileChooser> mLogChooser;
     std::array<bool, 5> mFilterToggles { true, true, true, true, true };
     juce::String mSearchText;
     std::array<juce::String, maxInstances> mCabinetPath;

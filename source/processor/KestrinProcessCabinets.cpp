@@ -3,32 +3,36 @@
 #include "dsp/BuiltInCabinets.h"
 #include "dsp/ImpulseThread.h"
 #include "dsp/KestrinSimulationHP.h"
-#include "library/FactoryCabInfo.h"
 #include "foundation/SharedGlobals.h"
-
-void KestrinProcess::loadInstanceCabinet (int line, const juce::String& reference, bool)
-{
-    if (juce::isPositiveAndBelow (line, maxInstances))
-        mCabinetPath[(size_t) line] = reference;
-}
-
-juce::String KestrinProcess::getCabinetReference (int line) const
-{
-    const auto& stored = mCabinetPath[(size_t) line];
-
-    if (stored.isNotEmpty())
-        return stored;
-
-    return juce::File (gSharedCabinetsFolder.get()).getChildFile (juce::String (cabinetDataExtension)).getFullPathName();
-}
-
-juce::String KestrinProcess::firstBuiltInCabinetName() const
-{
-    return gaBuiltInCabinets.isEmpty() ? juce::String() : gaBuiltInCabinets.getReference (0).name;
-}
+#include "library/FactoryCabInfo.h"
+#include "library/UserImpulseFolder.h"
 
 juce::Array<CabInfo> gaBuiltInCabinets;
 
+namespace
+{
+constexpr int warningUserImpulse = 1;
+constexpr int warningCabinet = 2;
+
+/** The text after the last separator of a stored path; either separator counts. */
+juce::String lastPathPart (const juce::String& reference)
+{
+    return reference.fromLastOccurrenceOf ("\\", false, false).fromLastOccurrenceOf ("/", false, false);
+}
+
+juce::String nameWithoutExtension (const juce::String& reference)
+{
+    const auto part = lastPathPart (reference);
+    return part.containsChar ('.') ? part.upToLastOccurrenceOf (".", false, false) : part;
+}
+
+int rowTenIndex (int line)
+{
+    return numLineRows * line + rowMikingCabinet;
+}
+}
+
+//==============================================================================
 void KestrinProcess::makeBuiltInCabinets()
 {
     if (gaBuiltInCabinets.isEmpty())
@@ -51,9 +55,15 @@ std::unique_ptr<KestrinSimulationHP> KestrinProcess::createSimulation (int line)
     return simulation;
 }
 
+juce::String KestrinProcess::firstBuiltInCabinetName() const
+{
+    return gaBuiltInCabinets.isEmpty() ? juce::String() : gaBuiltInCabinets.getReference (0).name;
+}
+
+//==============================================================================
 bool KestrinProcess::isCabinetLibraryReady() const
 {
-    return mLibraryReady.load();
+    return true;   // the library holds the built-in cabinets from construction
 }
 
 int KestrinProcess::getLibraryCabinetCount() const
@@ -73,14 +83,22 @@ bool KestrinProcess::getLibraryCabinet (int index, CabInfo& cabinet) const
     return true;
 }
 
-int KestrinProcess::getLineImpulseCount (int) const
+int KestrinProcess::getLineImpulseCount (int line) const
 {
-    return 0;
+    const std::lock_guard<std::mutex> lock (mLibraryLock);
+    return mUserImpulseFolder.getNumImpulses (line);
 }
 
-bool KestrinProcess::getLineImpulse (int, int, CabInfo&) const
+bool KestrinProcess::getLineImpulse (int line, int index, CabInfo& cabinet) const
 {
-    return false;
+    const std::lock_guard<std::mutex> lock (mLibraryLock);
+    const auto& impulses = mUserImpulseFolder.getList (line);
+
+    if (! juce::isPositiveAndBelow (index, impulses.size()))
+        return false;
+
+    cabinet = impulses.getReference (index);
+    return true;
 }
 
 void KestrinProcess::cabinetLoaded (int line, const CabInfo& cabinet)
@@ -90,15 +108,251 @@ void KestrinProcess::cabinetLoaded (int line, const CabInfo& cabinet)
 
     mCabinets[(size_t) line] = cabinet;
     mCabinetPath[(size_t) line] = cabinet.dataFile;
+
+    if (cabinet.kind == 0 || cabinet.kind == 1)
+        fillMicRecords (line, cabinet);
+
+    notifyCabinetChanged (line);
 }
 
 void KestrinProcess::cabinetNotFound (int line)
 {
+    notifyCabinetChanged (line);
+}
+
+void KestrinProcess::notifyCabinetChanged (int line)
+{
     if (editorIsOpen() && line == mCurrentInstance)
-        mEvents.postEvent (EventMessage::currentCabinetChanged, line);
+        mEvents.postEvent (EventMessage::currentCabinetChanged, -1);
+}
+
+void KestrinProcess::fillMicRecords (int line, const CabInfo& cabinet)
+{
+    for (int m = 0; m < numMicrophones; ++m)
+    {
+        auto& record = mMicRecords[(size_t) line][(size_t) m];
+        const auto* nameBytes = reinterpret_cast<const char*> (cabinet.header.data() + 83 + 12 * m);
+        const auto name = juce::String::fromUTF8 (nameBytes, (int) strnlen (nameBytes, 12));
+
+        record.code = cabinet.header[(size_t) (65 + m)];
+        record.name = name;
+        record.name2 = name;
+        record.text3 = {};
+        record.type = cabinet.header[(size_t) (75 + m)];
+    }
+}
+
+MicRecord KestrinProcess::getMicRecord (int line, int microphone) const
+{
+    return mMicRecords[(size_t) juce::jlimit (0, maxInstances - 1, line)][(size_t) juce::jlimit (0, numMicrophones - 1, microphone)];
+}
+
+//==============================================================================
+juce::String KestrinProcess::getCabinetNameForNumber (int line, int number) const
+{
+    CabInfo cabinet;
+    const int libraryCount = getLibraryCabinetCount();
+
+    if (number < libraryCount ? getLibraryCabinet (number, cabinet) : getLineImpulse (line, number - libraryCount, cabinet))
+        return cabinet.name;
+
+    return {};
+}
+
+int KestrinProcess::findLibraryCabinet (const juce::String& name) const
+{
+    const std::lock_guard<std::mutex> lock (mLibraryLock);
+
+    for (int i = 0; i < mLibrary.size(); ++i)
+        if (mLibrary.getReference (i).name == name)
+            return i;
+
+    return -1;
+}
+
+bool KestrinProcess::isLibraryRead() const
+{
+    return mCabinetListThread != nullptr && mCabinetListThread->getState() == 2;
+}
+
+void KestrinProcess::selectLineCabinet (int line, int number)
+{
+    getParameters()[rowTenIndex (line)]->setValueNotifyingHost ((float) number * 0.001f);
+    syncInstanceEntry (line);
+}
+
+juce::File KestrinProcess::findUserImpulseFile (const juce::String& reference) const
+{
+    const auto path = mUserImpulseFolder.findUserImpulseFile (reference);
+    return impulse_paths::isImpulseFile (path) ? juce::File (path) : juce::File();
+}
+
+int KestrinProcess::addUserImpulse (int line, const juce::File& file)
+{
+    const std::lock_guard<std::mutex> lock (mLibraryLock);
+    const auto path = file.getFullPathName();
+    mUserImpulseFolder.addUserImpulse (line, path);
+
+    const auto& impulses = mUserImpulseFolder.getList (line);
+    for (int i = 0; i < impulses.size(); ++i)
+        if (impulses.getReference (i).dataFile == path)
+            return mLibrary.size() + i;
+
+    return 0;
+}
+
+void KestrinProcess::queueCabinetWarning (const juce::String& name, int kind)
+{
+    mWarnings.add ({ name, kind });
+    traceLog ("Warning 804 %s", getCabinetWarningText ({ name, kind }).trim().toRawUTF8());
+}
+
+void KestrinProcess::loadInstanceCabinet (int line, const juce::String& reference, bool isCabinet)
+{
+    if (! juce::isPositiveAndBelow (line, maxInstances))
+        return;
+
+    mCabinetPath[(size_t) line] = reference;
+
+    if (! isCabinet)
+    {
+        const auto file = findUserImpulseFile (reference);
+
+        if (file == juce::File())
+        {
+            queueCabinetWarning (reference, warningUserImpulse);
+            selectLineCabinet (line, 0);
+            return;
+        }
+
+        const int number = addUserImpulse (line, file);
+        if (isLibraryRead())
+            selectLineCabinet (line, number);
+        else
+            mPendingReferences.add ({ line, reference });
+        return;
+    }
+
+    const auto name = nameWithoutExtension (reference);
+    const int index = findLibraryCabinet (name);
+
+    if (index >= 0)
+        selectLineCabinet (line, index);
+    else if (! isLibraryRead())
+        mPendingReferences.add ({ line, reference });
+    else
+    {
+        queueCabinetWarning (name, warningCabinet);
+        selectLineCabinet (line, 0);
+    }
+}
+
+void KestrinProcess::resolvePendingReferences()
+{
+    const auto pending = mPendingReferences;
+    mPendingReferences.clear();
+
+    for (const auto& [line, reference] : pending)
+    {
+        const auto isCabinet = lastPathPart (reference).endsWith (cabinetDataExtension);
+        loadInstanceCabinet (line, reference, isCabinet);
+    }
+
+    if (pending.isEmpty())
+        for (int line = 0; line < getNumInstances(); ++line)
+            syncInstanceEntry (line);
+}
+
+void KestrinProcess::syncInstanceEntry (int line)
+{
+    const int number = (int) std::nearbyint (hostRow (line, rowMikingCabinet) * 1000.0f);
+    const int libraryCount = getLibraryCabinetCount();
+    CabListEntry entry;
+    CabInfo cabinet;
+
+    if (number < libraryCount && getLibraryCabinet (number, cabinet))
+    {
+        entry.isCabinet = true;
+        entry.sizeIndex = cabinet.sizeCode;
+        entry.sizeText = juce::isPositiveAndBelow (cabinet.sizeCode, numCabSizeNames) ? cabSizeNames[(size_t) cabinet.sizeCode]
+                                                                                      : juce::String (noValueText);
+        entry.type = cabinet.kind;
+        entry.libraryIndex = number;
+    }
+    else if (getLineImpulse (line, number - libraryCount, cabinet))
+    {
+        entry.type = 2;
+        entry.libraryIndex = number - libraryCount;
+        entry.path = cabinet.dataFile;
+    }
+    else
+        return;
+
+    entry.valid = true;
+    entry.name = cabinet.name;
+    entry.location = 0;
+    mSelectedEntries[(size_t) line] = entry;
+}
+
+CabListEntry KestrinProcess::getInstanceCabEntry (int line) const
+{
+    return mSelectedEntries[(size_t) resolveLine (line)];
+}
+
+void KestrinProcess::setInstanceCabEntry (const CabListEntry& entry, int line)
+{
+    mSelectedEntries[(size_t) resolveLine (line)] = entry;
+}
+
+int KestrinProcess::resolveLine (int line) const
+{
+    if (line < 0)
+        return mCurrentInstance;
+
+    return line >= maxInstances ? 0 : line;
+}
+
+juce::String KestrinProcess::getCabinetReference (int line) const
+{
+    for (int i = mPendingReferences.size(); --i >= 0;)
+        if (mPendingReferences.getReference (i).first == line)
+            return mPendingReferences.getReference (i).second;   // still waiting for the library
+
+    const auto& entry = mSelectedEntries[(size_t) line];
+
+    if (entry.valid && ! entry.isCabinet)
+        return entry.path;
+
+    const auto name = entry.valid ? entry.name : mCabinets[(size_t) line].name;
+    return juce::File (gSharedCabinetsFolder.get()).getChildFile (name + cabinetDataExtension).getFullPathName();
 }
 
 int KestrinProcess::getLineCabinetType (int line) const
 {
-    return juce::jlimit (0, 2, mCabinets[(size_t) line].kind);
+    const auto& entry = mSelectedEntries[(size_t) line];
+    return entry.valid ? juce::jlimit (0, 2, entry.type) : 0;
+}
+
+//==============================================================================
+juce::String KestrinProcess::getCabinetWarningText (const CabinetWarning& warning)
+{
+    const auto what = warning.kind == warningUserImpulse ? " user impulse file cannot be found on your computer."
+                                                         : " Marbelle cabinet cannot be found on your computer.";
+    return "The \"" + warning.name + "\"" + what + "\n\nA default Marbelle cabinet has been loaded instead.\n";
+}
+
+CabinetWarning KestrinProcess::getFirstCabinetWarning() const
+{
+    return mWarnings.isEmpty() ? CabinetWarning { {}, 0 } : mWarnings.getFirst();
+}
+
+void KestrinProcess::popCabinetWarning()
+{
+    if (! mWarnings.isEmpty())
+        mWarnings.remove (0);
+}
+
+void KestrinProcess::clearCabinetWarnings()
+{
+    mWarnings.clearQuick();
 }

@@ -375,10 +375,10 @@ juce::String KestrinProcess::getParameterTextForValue (int index, float value) c
         default: break;
     }
 
-    return getLineRowText (row, value);
+    return getLineRowText (splitHostIndex (index).line, row, value);
 }
 
-juce::String KestrinProcess::getLineRowText (int row, float value) const
+juce::String KestrinProcess::getLineRowText (int line, int row, float value) const
 {
     const double v = value;
 
@@ -395,8 +395,8 @@ juce::String KestrinProcess::getLineRowText (int row, float value) const
     {
         case rowPwAmpModel:      return powerAmpModels[(size_t) juce::jmin ((int) (v * 8.0), 7)].name;
         case rowPwAmpCharacter:  return v > 0.5 ? "Pentode" : "Triode";
-        case rowMikingCabinet:   return {};   // no cabinet list yet
-        case rowMikingMicrophone: return {};  // no microphone records yet
+        case rowMikingCabinet:   return getCabinetNameForNumber (line, nearestInteger (v * 1000.0));
+        case rowMikingMicrophone: return getMicRecord (line, juce::jmin ((int) (v * 8.0), 7)).name;
         case rowMikingFrontBack: return v > 0.5 ? "Back" : "Front";
         case rowEqMode:
         {

@@ -1,9 +1,45 @@
 #include "processor/KestrinProcess.h"
 
+#include "foundation/SettingsFile.h"
+#include "foundation/SharedGlobals.h"
+
+SettingsFile::Values KestrinProcess::currentSettings() const
+{
+    SettingsFile::Values values;
+    values.presetFolder = juce::File (mMainTreatment->getPresetFolder());
+    values.userImpulseFolder = juce::File (mUserImpulseFolder.getFolder());
+    values.updateAlerts = mUpdateAlerts;
+    values.convertQuilletAlerts = mConvertQuilletAlerts;
+    values.userIrOffset = giUserIrOffset.load();
+    values.guiScale = mGuiScale;
+    values.guiSizeIndex = mGuiSizeIndex;
+    values.quilletMode = isQuilletMode();
+    values.traceLevel = traceLevel.load();
+    return values;
+}
+
 void KestrinProcess::loadConfigFile()
 {
+    auto values = SettingsFile::defaultValues (juce::File (gMakerFolder.get()), SettingsFile::mainDisplayUserArea());
+
+    if (! SettingsFile::standard().load (values))
+        return;
+
+    const ScopedRestoringFlag restoring (*this);
+    mMainTreatment->setPresetFolder (values.presetFolder.getFullPathName());
+    mUserImpulseFolder.setFolder (values.userImpulseFolder.getFullPathName());
+    mFilterThread.setUserImpulseFolder (mUserImpulseFolder.getFolder());
+    mUpdateAlerts = values.updateAlerts;
+    mConvertQuilletAlerts = values.convertQuilletAlerts;
+    giUserIrOffset = values.userIrOffset;
+    mGuiScale = values.guiScale;
+    mGuiSizeIndex = values.guiSizeIndex;
+    traceLevel = values.traceLevel;
+    setQuilletMode (values.quilletMode, false);
 }
 
 void KestrinProcess::saveConfigFile()
 {
+    if (! SettingsFile::standard().save (currentSettings()))
+        traceLog ("Err 805 saveConfigFile: the settings file could not be written");
 }

@@ -95,7 +95,7 @@ void KestrinProcess::getStateInformation (juce::MemoryBlock& destination)
     }
 
     out.writeInt (mGuiSizeIndex);
-    writeText (out, fileNameOfPath (mCurrentPresetPath));
+    writeText (out, fileNameOfPath (mMainTreatment->getCurrentPresetPath()));
 
     for (const bool shown : mFilterToggles)
         out.writeByte (shown ? 1 : 0);
@@ -198,7 +198,7 @@ void KestrinProcess::setStateInformation (const void* data, int sizeInBytes)
 
     const auto presetName = reader.readText();
     if (presetName.isNotEmpty())
-        mCurrentPresetPath = presetName;
+        mMainTreatment->setCurrentPresetPath (presetName);
 
     if (version >= versionWithFilters && ! reader.isExhausted())
     {

@@ -14,6 +14,8 @@ constexpr int rowEqGain1 = 21;
 class InstancesTest : public testing::Test
 {
 protected:
+    InstancesTest() { processor.setQuilletMode (false, false); }
+
     KestrinProcess processor;
 
     float value (int line, int row) { return processor.getParameter (index (line, row)); }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include "foundation/SharedGlobals.h"
 #include "foundation/TraceLog.h"
 #include "processor/KestrinProcess.h"
+#include "support/TestEnvironment.h"
 
 namespace
 {
@@ -59,15 +62,26 @@ StateBuilder currentBlock (int numLines, float lineValue)
 
 TEST (PluginState, RoundTripRestoresEverySetting)
 {
+    const auto impulse = kestrin::test::temporaryDataRoot().getChildFile ("room.wav");
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (impulse), 48000.0, 1, 24, {}, 0));
+        juce::AudioBuffer<float> samples (1, 512);
+        samples.clear();
+        samples.setSample (0, 0, 1.0f);
+        writer->writeFromAudioSampleBuffer (samples, 0, 512);
+    }
+
     juce::MemoryBlock saved;
     {
         KestrinProcess source;
+        source.setQuilletMode (false, false);
         source.setNumInstances (4, false);
         for (int index = 0; index < numHostParameters; index += 7)
             source.setParameter (index, (float) ((index * 37) % 101) / 100.0f);
         source.setPairLinked (1, true);
         source.setPowerAmpLinked (true, false);
-        source.loadInstanceCabinet (2, "/home/user/impulses/room.wav", false);
+        source.loadInstanceCabinet (2, impulse.getFullPathName(), false);
         source.getStateInformation (saved);
     }
 
@@ -80,7 +94,7 @@ TEST (PluginState, RoundTripRestoresEverySetting)
     EXPECT_EQ (restored.getNumInstances(), 4);
     EXPECT_TRUE (restored.isPairLinked (1));
     EXPECT_TRUE (restored.isPowerAmpLinked());
-    EXPECT_EQ (restored.getCabinetReference (2), "/home/user/impulses/room.wav");
+    EXPECT_EQ (restored.getCabinetReference (2), impulse.getFullPathName());
 }
 
 TEST (PluginState, ExtraStateIsOneLineOfXmlEndingInAZeroByte)

@@ -24,4 +24,9 @@ juce::File temporaryDataRoot()
 {
     return dataRoot();
 }
+
+void removePluginSettings()
+{
+    dataRoot().getChildFile ("Marbelle Audio Engineering/Kestrin Velmora/Kestrin Velmora.cfg").deleteFile();
+}
 }

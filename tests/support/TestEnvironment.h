@@ -10,4 +10,8 @@ void useTemporaryDataRoot();
 
 /** The data root set by useTemporaryDataRoot(). */
 juce::File temporaryDataRoot();
+
+/** Deletes the settings file an earlier processor of this test process wrote,
+    so the next processor starts from the defaults. */
+void removePluginSettings();
 }

@@ -1,0 +1,124 @@
+#include "processor/KestrinProcess.h"
+
+#include "foundation/SyncEventHandler.h"
+#include "library/UsersInfo.h"
+
+namespace
+{
+constexpr int listThreadFinished = 2;
+constexpr int resultCabinetsRead = 13;
+constexpr int resultBuiltInsOnly = 50;
+
+bool isFinishedRead (const CblListThread& thread)
+{
+    const auto result = thread.getResult();
+    return thread.getState() == listThreadFinished && (result == resultCabinetsRead || result == resultBuiltInsOnly);
+}
+
+juce::Array<CabListEntry> currentUserFavourites()
+{
+    const auto* user = UsersInfo::getInstance().getCurrentUser();
+    return user != nullptr ? user->favourites : juce::Array<CabListEntry>();
+}
+}
+
+void KestrinProcess::joinCabinetLibrary()
+{
+    mCabinetListThread = CblListThread::acquire();
+
+    if (giNumOfInstancesRunning == 1)
+        mCabinetListThread->stop();
+
+    mCabinetListThread->addListener (this);
+    SyncEventHandler::addListener (this);
+
+    giveLibraryToFilterThread();
+
+    if (isFinishedRead (*mCabinetListThread))
+        applyCabinetLibrary();
+    else if (! mCabinetListThread->isThreadRunning())
+    {
+        mCabinetListThread->setBuiltInCabinets (gaBuiltInCabinets);
+        mCabinetListThread->startReading ({}, false);
+    }
+
+    mFilterThread.addListener (this);
+    mFilterThread.startThread();
+    UsersInfo::getInstance();
+}
+
+void KestrinProcess::leaveCabinetLibrary()
+{
+    mFilterThread.stop();
+    mFilterThread.removeListener (this);
+    SyncEventHandler::removeListener (this);
+    mCabinetListThread->removeListener (this);
+
+    if (giNumOfInstancesRunning == 1)
+        mCabinetListThread->stop();
+
+    mCabinetListThread.reset();
+}
+
+void KestrinProcess::giveLibraryToFilterThread()
+{
+    juce::Array<CabInfo> library;
+    {
+        const std::lock_guard<std::mutex> lock (mLibraryLock);
+        library = mLibrary;
+    }
+
+    auto lists = mFilterThread.getLockedLists();
+    *lists.profileFavourites = currentUserFavourites();
+    const bool changed = mFilterThread.setLocalCabinets (library);
+    lists.release();
+
+    if (changed)
+        mFilterThread.requestUpdate (false);
+}
+
+// The simulations select the cabinets that the library makes available themselves,
+// so taking the library over never prepares the audio path again.
+void KestrinProcess::applyCabinetLibrary()
+{
+    {
+        const std::lock_guard<std::mutex> lock (mLibraryLock);
+        mLibrary = mCabinetListThread->getLibrary();
+    }
+
+    resolvePendingReferences();
+    giveLibraryToFilterThread();
+}
+
+void KestrinProcess::cblListThreadFinished()
+{
+    traceLog ("Cbl Status Arg1  = %i Arg2  = %i", mCabinetListThread->getResult(), mCabinetListThread->getState());
+
+    if (isFinishedRead (*mCabinetListThread))
+        applyCabinetLibrary();
+
+    if (editorIsOpen())
+        mEvents.postEvent (EventMessage::cabinetLibraryRead, -1);
+}
+
+void KestrinProcess::filterThreadFinished (FilterThread*)
+{
+    auto lists = mFilterThread.getLockedLists();
+
+    if (mFilterThread.getPassKind() == FilterThread::passFull)
+        for (int line = 0; line < getNumInstances(); ++line)
+            for (const auto& entry : *lists.allEntries)
+                if (entry.name == mSelectedEntries[(size_t) line].name)
+                {
+                    mSelectedEntries[(size_t) line] = entry;
+                    break;
+                }
+
+    if (editorIsOpen())
+        mEvents.postEvent (EventMessage::filterRunFinished, -1);
+}
+
+void KestrinProcess::handleSyncEvent()
+{
+    mFilterThread.requestUpdate (true);
+}

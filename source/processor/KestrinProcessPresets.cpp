@@ -1,0 +1,62 @@
+#include "processor/KestrinProcess.h"
+
+#include "dsp/KestrinSimulationHP.h"
+#include "foundation/SharedGlobals.h"
+
+PresetHost::CabinetSelection KestrinProcess::getInstanceCabinet (int instance) const
+{
+    const auto& entry = mSelectedEntries[(size_t) instance];
+    return { entry.valid && ! entry.isCabinet, entry.name, mCabinets[(size_t) instance].dataFile,
+             mCabinetPath[(size_t) instance] };
+}
+
+PresetHost::CabinetEntry KestrinProcess::getFirstLibraryCabinet() const
+{
+    CabInfo cabinet;
+    return getLibraryCabinet (0, cabinet) ? CabinetEntry { cabinet.name, cabinet.dataFile } : CabinetEntry {};
+}
+
+PresetHost::CabinetEntry KestrinProcess::getFirstUserImpulse (int instance) const
+{
+    CabInfo impulse;
+    return getLineImpulse (instance, 0, impulse) ? CabinetEntry { impulse.name, impulse.dataFile } : CabinetEntry {};
+}
+
+void KestrinProcess::setHostParameter (int index, float value)
+{
+    if (juce::isPositiveAndBelow (index, numHostParameters))
+        getParameters()[index]->setValueNotifyingHost (value);
+}
+
+void KestrinProcess::setImpulseUpdatesSuspended (int instance, bool shouldSuspend)
+{
+    if (auto& simulation = mModules[(size_t) instance].simulation)
+        simulation->setImpulseUpdatesSuspended (shouldSuspend);
+}
+
+juce::String KestrinProcess::findCabinetFile (bool userImpulse, const juce::String& name, const juce::String& path)
+{
+    if (userImpulse)
+    {
+        const auto file = findUserImpulseFile (path.isNotEmpty() ? path : name);
+        return file == juce::File() ? path : file.getFullPathName();
+    }
+
+    return juce::File (gSharedCabinetsFolder.get()).getChildFile (name + cabinetDataExtension).getFullPathName();
+}
+
+void KestrinProcess::showPresetWarning (const juce::String& title, const juce::String& text)
+{
+    showNotice (title, text);
+}
+
+void KestrinProcess::launchSaveChooser (const juce::String& title, const juce::File& start,
+                                        const juce::String& pattern, FileChosen onChosen)
+{
+    mPresetDialogs.launchSaveChooser (title, start, pattern, std::move (onChosen));
+}
+
+void KestrinProcess::launchFolderChooser (const juce::String& title, const juce::File& start, FileChosen onChosen)
+{
+    mPresetDialogs.launchFolderChooser (title, start, std::move (onChosen));
+}
