@@ -69,8 +69,7 @@ struct Transfer
     bool start()
     {
         begun = true;
-        totalLength = announcedLength();
-        declined = ! receiver.begin (totalLength);
+        declined = ! receiver.begin (announcedLength());
         return ! declined;
     }
 
@@ -109,7 +108,6 @@ struct Transfer
     CURL* easy = nullptr;
     juce::uint32 lastActivityMs = juce::Time::getMillisecondCounter();
     juce::int64 received = 0;
-    juce::int64 totalLength = -1;
     bool begun = false;
     bool declined = false;
     bool tooLarge = false;
@@ -163,7 +161,7 @@ HttpFetcher::Result HttpFetcher::get (const juce::URL& url, Receiver& receiver) 
     {
         if (! isAllowedAddress (address))
         {
-            result = { Outcome::refused, result.statusCode, 0, -1 };
+            result = { Outcome::refused, result.statusCode, 0 };
             break;
         }
 
@@ -269,7 +267,6 @@ HttpFetcher::Result HttpFetcher::getOnce (const juce::String& address, Receiver&
     }
 
     result.received = transfer.received;
-    result.totalLength = transfer.totalLength;
     curl_multi_remove_handle (multi.get(), easy.get());
 
     if (result.outcome == Outcome::noAnswer)

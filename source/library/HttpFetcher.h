@@ -61,7 +61,6 @@ public:
         Outcome outcome = Outcome::noAnswer;
         int statusCode = 0;           ///< of the last answer; 0 when none came
         juce::int64 received = 0;     ///< body bytes that arrived (a tooLarge one counts its last block)
-        juce::int64 totalLength = -1; ///< announced body length; -1 unknown
 
         bool isComplete() const { return outcome == Outcome::complete; }
     };

@@ -20,7 +20,6 @@ public:
 
     bool wasAccepted() const { return accepted; }
     bool couldNotOpen() const { return openFailed; }
-    bool couldNotWrite() const { return writeFailed; }
 
     /** Received bytes divided by the announced length; 0 when the length is unknown. */
     double getFraction() const;

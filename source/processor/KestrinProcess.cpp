@@ -5,6 +5,7 @@
 #include "foundation/SharedGlobals.h"
 #include "foundation/SseLevel.h"
 #include "foundation/Utilities.h"
+#include "library/StoreServers.h"
 
 #include <cmath>
 
@@ -66,6 +67,9 @@ KestrinProcess::KestrinProcess()
                                              .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
     createParameterObjects();
+
+    if (giNumOfInstancesRunning == 0)
+        StoreServers::create();
 
     glLiveProcessors.push_back (this);
     makeBuiltInCabinets();
@@ -169,7 +173,7 @@ void KestrinProcess::writeLogHeader()
 
 void KestrinProcess::readServerConfiguration()
 {
-    setServerUrl (defaultServerUrl);
+    setServerUrl (defaultStoreServer());
 
     const auto file = currentModuleFile().getSiblingFile (storeConfigFileName);
 

@@ -10,6 +10,7 @@
 #include "foundation/TraceLog.h"
 #include "library/CabListEntry.h"
 #include "library/CblListThread.h"
+#include "library/DownloadUpdateThread.h"
 #include "library/FilterThread.h"
 #include "library/UserImpulseFolder.h"
 #include "processor/ResamplingStage.h"
@@ -55,6 +56,7 @@ class KestrinProcess : public juce::AudioProcessor,
                        public ChainContext,
                        public SimulationHost,
                        public CblListThread::Listener,
+                       public DownloadUpdateThread::Listener,
                        public FilterThread::Owner,
                        public FilterThread::Listener,
                        public SyncEventHandler::Listener,
@@ -208,6 +210,7 @@ public:
     void clearCabinetWarnings();
 
     void cblListThreadFinished() override;
+    void downloadUpdateThreadFinished() override;
     void filterThreadFinished (FilterThread* thread) override;
     void handleSyncEvent() override;
     FilterThread& getFilterThread() { return mFilterThread; }

@@ -1,6 +1,7 @@
 #include "processor/KestrinProcess.h"
 
 #include "foundation/SyncEventHandler.h"
+#include "library/StoreServers.h"
 #include "library/UsersInfo.h"
 
 namespace
@@ -25,11 +26,17 @@ juce::Array<CabListEntry> currentUserFavourites()
 void KestrinProcess::joinCabinetLibrary()
 {
     mCabinetListThread = CblListThread::acquire();
+    auto& updates = DownloadUpdateThread::getInstance();
 
     if (giNumOfInstancesRunning == 1)
+    {
         mCabinetListThread->stop();
+        updates.reset();
+    }
 
+    updates.setWrapperType ((int) wrapperType);
     mCabinetListThread->addListener (this);
+    updates.addListener (this);
     SyncEventHandler::addListener (this);
 
     giveLibraryToFilterThread();
@@ -53,11 +60,21 @@ void KestrinProcess::leaveCabinetLibrary()
     mFilterThread.removeListener (this);
     SyncEventHandler::removeListener (this);
     mCabinetListThread->removeListener (this);
+    DownloadUpdateThread::getInstance().removeListener (this);
 
     if (giNumOfInstancesRunning == 1)
+    {
         mCabinetListThread->stop();
+        DownloadUpdateThread::getInstance().stop();
+        StoreServers::destroy();
+    }
 
     mCabinetListThread.reset();
+}
+
+void KestrinProcess::downloadUpdateThreadFinished()
+{
+    mEvents.postEvent (EventMessage::updateFinished, -1);
 }
 
 void KestrinProcess::giveLibraryToFilterThread()

@@ -1,6 +1,6 @@
 #include "foundation/AsyncEventHandler.h"
 #include "foundation/SyncEventHandler.h"
-#include "foundation/MessagePump.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "foundation/EventLoopCaller.h"
 #include "foundation/TraceLog.h"
 #include "foundation/WorkerThreads.h"
-#include "foundation/MessagePump.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "library/CblListThread.h"
 
-#include "foundation/MessagePump.h"
+#include "support/MessagePump.h"
 #include "foundation/SharedGlobals.h"
 #include "library/LibraryFixtures.h"
 

@@ -1,6 +1,6 @@
 #include "library/DownloadUpdateThread.h"
 
-#include "foundation/MessagePump.h"
+#include "support/MessagePump.h"
 #include "foundation/ScopedEnvironment.h"
 #include "foundation/SharedGlobals.h"
 #include "foundation/TraceLog.h"

@@ -1,6 +1,6 @@
 #include "library/FilterThread.h"
 
-#include "foundation/MessagePump.h"
+#include "support/MessagePump.h"
 #include "foundation/TraceLog.h"
 #include "library/LibraryFixtures.h"
 

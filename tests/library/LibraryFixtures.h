@@ -1,18 +1,19 @@
 #pragma once
 
 #include "library/CabInfo.h"
+#include "support/TestEnvironment.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
 namespace kestrin::test
 {
-/** A fresh folder below the system's temporary folder, removed at the end. */
+/** A fresh folder below this test process's own data root, removed at the end. */
 class TemporaryFolder
 {
 public:
     TemporaryFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kestrin-library", ""))
+        : folder (temporaryDataRoot().getNonexistentChildFile ("library", ""))
     {
         folder.createDirectory();
     }

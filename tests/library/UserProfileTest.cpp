@@ -1,7 +1,7 @@
 #include "library/UsersInfo.h"
 
 #include "foundation/Md5.h"
-#include "foundation/MessagePump.h"
+#include "support/MessagePump.h"
 #include "foundation/SharedGlobals.h"
 #include "foundation/TraceLog.h"
 #include "foundation/Utilities.h"

@@ -55,7 +55,7 @@ TEST_F (PluginTest, BypassedStateRestoresBypassedWithIdenticalBytes)
     EXPECT_EQ (host().saveState(), saved);
 }
 
-TEST_F (PluginTest, ValuesSetThroughTheHostSurviveARestore)
+TEST_F (PluginTest, StateKeepsValuesSetThroughTheHost)
 {
     const ValueCase cases[] = {
         { 0, 0.6f },                              // input level

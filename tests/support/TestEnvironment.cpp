@@ -18,6 +18,9 @@ void useTemporaryDataRoot()
     root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
     root.createDirectory();
     setenv ("KESTRIN_DATA_ROOT", root.getFullPathName().toRawUTF8(), 1);
+
+    // No test ever reaches a real store server; tests that need one start it on loopback.
+    setenv ("KESTRIN_STORE_SERVER", "http://127.0.0.1:1/", 0);
 }
 
 juce::File temporaryDataRoot()

@@ -5,7 +5,8 @@
 namespace kestrin::test
 {
 /** Points the plug-in's data root at a fresh temporary folder for this test
-    process, so no test touches the user's real folders. */
+    process, so no test touches the user's real folders, and the store server
+    at a closed loopback port. */
 void useTemporaryDataRoot();
 
 /** The data root set by useTemporaryDataRoot(). */

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include "processor/KestrinProcess.h"
+#include "support/MessagePump.h"
+#include "support/TestEnvironment.h"
+
+#include <sys/stat.h>
+
+namespace
+{
+juce::File writeImpulseFile (const juce::String& name)
+{
+    const auto file = kestrin::test::temporaryDataRoot().getChildFile ("impulses").getChildFile (name);
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 1, 24, {}, 0));
+    juce::AudioBuffer<float> samples (1, 256);
+    samples.clear();
+    samples.setSample (0, 3, 0.8f);
+    writer->writeFromAudioSampleBuffer (samples, 0, 256);
+    return file;
+}
+
+class CabinetSelectionTest : public testing::Test
+{
+protected:
+    KestrinProcess processor;
+
+    /** Lets the background read of the cabinet folders finish and be taken over. */
+    void letLibraryArrive()
+    {
+        ASSERT_TRUE (kestrin::test::dispatchMessagesUntil ([] { return CblListThread::getInstance()->getState() == 2; }));
+        kestrin::test::dispatchPendingMessages();
+    }
+};
+}
+
+TEST_F (CabinetSelectionTest, WarningTextsAreThoseTheEditorsShow)
+{
+    EXPECT_EQ (KestrinProcess::getCabinetWarningText ({ "/a/ir.wav", 1 }),
+               "The \"/a/ir.wav\" user impulse file cannot be found on your computer.\n\nA default Marbelle cabinet has been loaded instead.\n");
+    EXPECT_EQ (KestrinProcess::getCabinetWarningText ({ "Cab A", 2 }),
+               "The \"Cab A\" Marbelle cabinet cannot be found on your computer.\n\nA default Marbelle cabinet has been loaded instead.\n");
+}
+
+TEST_F (CabinetSelectionTest, AMissingUserImpulseWarnsAndSelectsTheFirstBuiltInCabinet)
+{
+    letLibraryArrive();
+    processor.setParameter (70 + 10, 0.001f);
+    processor.loadInstanceCabinet (1, "/nowhere/deleted.wav", false);
+
+    const auto warning = processor.getFirstCabinetWarning();
+    EXPECT_EQ (warning.kind, 1);
+    EXPECT_EQ (warning.name, "/nowhere/deleted.wav");
+    EXPECT_FLOAT_EQ (processor.getParameter (70 + 10), 0.0f);
+    EXPECT_EQ (processor.getInstanceCabEntry (1).name, gaBuiltInCabinets.getReference (0).name);
+}
+
+TEST_F (CabinetSelectionTest, AMissingLibraryCabinetWarnsWithItsName)
+{
+    letLibraryArrive();
+    processor.loadInstanceCabinet (0, "/some/folder/Cab A.vlm", true);
+
+    const auto warning = processor.getFirstCabinetWarning();
+    EXPECT_EQ (warning.kind, 2);
+    EXPECT_EQ (warning.name, "Cab A");
+
+    processor.popCabinetWarning();
+    EXPECT_EQ (processor.getFirstCabinetWarning().kind, 0);
+}
+
+TEST_F (CabinetSelectionTest, ABuiltInCabinetIsFoundByName)
+{
+    const auto second = gaBuiltInCabinets.getReference (1).name;
+    processor.loadInstanceCabinet (0, "C:\\Cabinets\\" + second + ".vlm", true);
+
+    EXPECT_FLOAT_EQ (processor.getParameter (10), 0.001f);
+    EXPECT_EQ (processor.getFirstCabinetWarning().kind, 0);
+}
+
+TEST_F (CabinetSelectionTest, AUserImpulseReferenceRestoredBeforeTheLibraryIsAppliedLater)
+{
+    const auto file = writeImpulseFile ("cab.wav");
+    processor.loadInstanceCabinet (1, file.getFullPathName(), false);
+    EXPECT_EQ (processor.getCabinetReference (1), file.getFullPathName());
+
+    letLibraryArrive();
+    EXPECT_EQ (processor.getInstanceCabEntry (1).path, file.getFullPathName());
+    EXPECT_NEAR (processor.getParameter (70 + 10), 0.001f * (float) processor.getLibraryCabinetCount(), 1.0e-6f);
+}
+
+TEST_F (CabinetSelectionTest, HostileReferencesAreRefused)
+{
+    letLibraryArrive();
+    const auto fifo = kestrin::test::temporaryDataRoot().getChildFile ("pipe.wav");
+    mkfifo (fifo.getFullPathName().toRawUTF8(), 0600);
+
+    for (const auto& reference : { juce::String ("../../etc/passwd"), juce::String ("/etc/passwd"), fifo.getFullPathName() })
+    {
+        processor.clearCabinetWarnings();
+        processor.loadInstanceCabinet (0, reference, false);
+        EXPECT_EQ (processor.getFirstCabinetWarning().kind, 1) << reference;
+        EXPECT_FLOAT_EQ (processor.getParameter (10), 0.0f) << reference;
+    }
+}
+
+TEST_F (CabinetSelectionTest, AnUpperCaseExtensionIsAUserImpulseReference)
+{
+    juce::MemoryOutputStream state;
+    state.writeInt (0x040404);
+    state.writeInt (1);
+    state.writeInt (3);
+    state.writeInt (70);
+    for (int i = 0; i < 3; ++i)
+        state.writeFloat (0.0f);
+    state.writeByte (0);
+    for (int i = 0; i < 70; ++i)
+        state.writeFloat (0.0f);
+    state.writeByte (0);
+    const juce::String reference ("/missing/Box.VLM");
+    state.writeInt ((int) reference.getNumBytesAsUTF8());
+    state.write (reference.toRawUTF8(), reference.getNumBytesAsUTF8());
+
+    letLibraryArrive();
+    processor.setStateInformation (state.getData(), (int) state.getDataSize());
+    EXPECT_EQ (processor.getFirstCabinetWarning().kind, 1);
+    EXPECT_EQ (processor.getFirstCabinetWarning().name, reference);
+}
