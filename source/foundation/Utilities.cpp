@@ -85,3 +85,14 @@ int getSseLevel()
     return 0;
 #endif
 }
+
+juce::String textFromUtf8 (const void* data, size_t size)
+{
+    const auto* text = static_cast<const char*> (data);
+    const auto length = static_cast<int> (juce::jmin (size, (size_t) std::numeric_limits<int>::max()));
+
+    if (text == nullptr || ! juce::CharPointer_UTF8::isValidString (text, length))
+        return {};
+
+    return juce::String::fromUTF8 (text, length);
+}

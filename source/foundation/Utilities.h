@@ -30,3 +30,7 @@ int getSseLevel();
     of a UTF-8 text with their characters. References that name nothing valid
     stay as they are; see the implementation for incomplete ones. */
 juce::String decodeCharacterReferences (const juce::String& text);
+
+/** The text of size bytes of UTF-8 that came from outside (a file, a state, a
+    download); empty when they are not valid UTF-8, so no later read runs past them. */
+juce::String textFromUtf8 (const void* data, size_t size);

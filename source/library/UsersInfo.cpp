@@ -121,7 +121,7 @@ std::unique_ptr<juce::XmlElement> UsersInfo::readUsersFile (const juce::String& 
     bytes.setSize (static_cast<size_t> (fileText.length() / 2));
     scramble (bytes, profileKey());
 
-    auto root = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), static_cast<int> (bytes.getSize())));
+    auto root = juce::parseXML (textFromUtf8 (bytes.getData(), bytes.getSize()));
 
     if (root == nullptr || ! root->hasTagName ("UsersInfo"))
         return nullptr;

@@ -79,7 +79,7 @@ public:
     bool isParameterAutomatable (int index) const override;
     bool isMetaParameter (int index) const override;
 
-    float getHostValue (int index) const;
+    float getHostValue (int index) const override;
     float getHostDefaultValue (int index) const;
     juce::String getHostParameterName (int index) const;
     /** A host write through the index's parameter object. */
@@ -96,7 +96,7 @@ public:
     void applyInstanceParameter (int line, int row, float value);
     bool isQuilletMode() const { return mQuilletMode.load(); }
     /** Switches the editor mode, converting the settings both ways (unless unchanged and not forced). */
-    void setQuilletMode (bool quillet, bool force);
+    void setQuilletMode (bool quillet, bool force) override;
     /** The conversion of the settings that entering (true) or leaving (false) the Quillet mode makes. */
     void applyQuilletMode (bool quillet);
     bool isRowInCurrentMode (int row) const;
@@ -143,21 +143,21 @@ public:
     //==============================================================================
     // Lifecycle and instances
     void initialiseInstance (int instance);
-    int getNumInstances() const { return mNumInstances.load(); }
+    int getNumInstances() const override { return mNumInstances.load(); }
     ParameterBlock getInstanceParameters (int instance) const;
 
-    void setNumInstances (int count, bool notify);
+    void setNumInstances (int count, bool notify) override;
     void addInstance();
     void removeLastInstance();
-    bool isPairLinked (int pair) const;
-    void setPairLinked (int pair, bool linked);
+    bool isPairLinked (int pair) const override;
+    void setPairLinked (int pair, bool linked) override;
     void syncLinkedPair (int pair, int sourceLine);
     void copyInstance (int source, int destination, bool keepLevelAndPan);
     void copyInstanceToClipboard (int line);
     void pasteInstance (int line);
     void resetInstancePair (int pair);
-    void setPowerAmpLinked (bool linked, bool resend);
-    bool isPowerAmpLinked() const { return mPowerAmpLinked; }
+    void setPowerAmpLinked (bool linked, bool resend) override;
+    bool isPowerAmpLinked() const override { return mPowerAmpLinked; }
     void updateSharedInputLines();
     /** The line whose input spectra the other lines of a side reuse: side 0 even, 1 odd. */
     int getSharedInputLine (int side) const { return mSharedInputLine[(size_t) side]; }
@@ -185,12 +185,12 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     juce::MemoryBlock writeExtraStateXml() const;
     void readExtraStateXml (const juce::MemoryBlock& extra);
-    bool isRestoring() const { return mRestoring; }
+    bool isRestoring() const override { return mRestoring; }
 
     //==============================================================================
     // Cabinet selection
     /** Restores a line's cabinet from a stored reference: a cabinet data path or a user impulse path. */
-    void loadInstanceCabinet (int line, const juce::String& reference, bool isCabinet);
+    void loadInstanceCabinet (int line, const juce::String& reference, bool isCabinet) override;
     /** The reference the state stores for a line's cabinet. */
     juce::String getCabinetReference (int line) const;
     /** The kind of a line's selected cabinet entry: 0 guitar, 1 bass, 2 user impulse. */

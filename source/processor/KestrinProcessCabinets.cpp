@@ -4,6 +4,7 @@
 #include "dsp/ImpulseThread.h"
 #include "dsp/KestrinSimulationHP.h"
 #include "foundation/SharedGlobals.h"
+#include "foundation/Utilities.h"
 #include "library/FactoryCabInfo.h"
 #include "library/UserImpulseFolder.h"
 
@@ -132,7 +133,7 @@ void KestrinProcess::fillMicRecords (int line, const CabInfo& cabinet)
     {
         auto& record = mMicRecords[(size_t) line][(size_t) m];
         const auto* nameBytes = reinterpret_cast<const char*> (cabinet.header.data() + 83 + 12 * m);
-        const auto name = juce::String::fromUTF8 (nameBytes, (int) strnlen (nameBytes, 12));
+        const auto name = textFromUtf8 (nameBytes, strnlen (nameBytes, 12));
 
         record.code = cabinet.header[(size_t) (65 + m)];
         record.name = name;

@@ -1,6 +1,7 @@
 #include "processor/KestrinProcess.h"
 
 #include "foundation/SharedGlobals.h"
+#include "foundation/Utilities.h"
 #include "processor/StateReader.h"
 
 namespace
@@ -265,8 +266,15 @@ void KestrinProcess::restoreGuiSize (int sizeIndex)
 void KestrinProcess::readExtraStateXml (const juce::MemoryBlock& extra)
 {
     const auto* text = static_cast<const char*> (extra.getData());
-    const auto length = strnlen (text, extra.getSize());
-    const auto root = juce::parseXML (juce::String::fromUTF8 (text, (int) length));
+    const auto document = textFromUtf8 (text, strnlen (text, extra.getSize()));
+
+    if (document.isEmpty())
+    {
+        traceLog ("Err 806 readExtraStateXml: the extra state is not UTF-8 text");
+        return;
+    }
+
+    const auto root = juce::parseXML (document);
 
     if (root == nullptr)
         return;

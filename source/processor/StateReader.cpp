@@ -1,5 +1,7 @@
 #include "processor/StateReader.h"
 
+#include "foundation/Utilities.h"
+
 StateReader::StateReader (const void* data, size_t dataSize) noexcept
     : bytes (static_cast<const juce::uint8*> (data)), size (data != nullptr ? dataSize : 0)
 {
@@ -63,9 +65,9 @@ juce::String StateReader::readText() noexcept
         return {};
     }
 
-    const auto* start = reinterpret_cast<const char*> (bytes + position);
+    const auto* start = bytes + position;
     position += (size_t) count;
-    return juce::String::fromUTF8 (start, count);
+    return textFromUtf8 (start, (size_t) count);
 }
 
 void StateReader::skip (size_t count) noexcept

@@ -14,7 +14,7 @@ public:
     float readFloat() noexcept;
     juce::uint8 readByte() noexcept;
     /** A 32-bit byte count followed by that many bytes of UTF-8; empty when the
-        count is 0 or less or the bytes are not all there. */
+        count is 0 or less, the bytes are not all there or are not valid UTF-8. */
     juce::String readText() noexcept;
     /** Reads a byte count and returns it without consuming the bytes. */
     juce::int32 peekInt() const noexcept;

@@ -113,4 +113,4 @@ TEST_P (StateModeHostingTest, SavedModeComesBackIntoAnInstanceInTheOtherMode)
 }
 
 INSTANTIATE_TEST_SUITE_P (Modes, StateModeHostingTest, ::testing::Values (1.0f, 0.0f),
-                          [] (const auto& info) { return std::string (info.param == 1.0f ? "Quillet" : "Simulation"); });
+                          [] (const auto& test) { return std::string (test.param == 1.0f ? "Quillet" : "Simulation"); });

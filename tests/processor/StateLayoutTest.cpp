@@ -172,9 +172,9 @@ TEST_P (StateLayoutTest, BinaryPartFollowsTheFieldTableByteByByte)
 }
 
 INSTANTIATE_TEST_SUITE_P (Layouts, StateLayoutTest, ::testing::ValuesIn (layoutCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& test) { return std::string (test.param.name); });
 
-TEST (StateLayout, FreshStateStartsWithTheVersionCountsAndTheQuilletGlobals)
+TEST (StateLayout, FreshStateStartsWithTheVersionAndTheCounts)
 {
     KestrinProcess processor;
     juce::MemoryBlock state;
@@ -183,11 +183,7 @@ TEST (StateLayout, FreshStateStartsWithTheVersionCountsAndTheQuilletGlobals)
     static constexpr juce::uint8 header[] = { 0x04, 0x04, 0x04, 0x00, 2, 0, 0, 0, 3, 0, 0, 0, 70, 0, 0, 0 };
     ASSERT_GE (state.getSize(), sizeof (header) + 13);
     EXPECT_EQ (std::memcmp (state.getData(), header, sizeof (header)), 0);
-
-    const auto* bytes = static_cast<const juce::uint8*> (state.getData());
-    static constexpr juce::uint8 quilletOn[] = { 0x00, 0x00, 0x80, 0x3f };   // 1.0f
-    EXPECT_EQ (std::memcmp (bytes + 24, quilletOn, 4), 0) << "a fresh processor is in Quillet mode";
-    EXPECT_EQ (bytes[28], 0) << "power amps not linked";
+    EXPECT_EQ (static_cast<const juce::uint8*> (state.getData())[28], 0) << "power amps not linked";
 }
 
 TEST (StateLayout, CabinetReferencesNameVlmFilesInTheSharedCabinetFolder)

@@ -1,6 +1,9 @@
-// Full read of a generated cabinet folder: time and memory of the library read.
+// Full read of a generated cabinet folder: time and memory of the library read,
+// then the time a new plug-in object takes to be created and prepared with
+// those cabinets on disk.
 
 #include "library/CblListThread.h"
+#include "processor/KestrinProcess.h"
 
 #include <juce_events/juce_events.h>
 
@@ -48,8 +51,10 @@ public:
 
 int main()
 {
+    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kestrin-library-bench", "");
+    setenv ("KESTRIN_DATA_ROOT", root.getFullPathName().toRawUTF8(), 1);
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kestrin-library-bench", "");
+    const auto folder = root.getChildFile ("Marbelle Audio Engineering/Cabinets");
     folder.createDirectory();
 
     for (int i = 0; i < cabinetCount; ++i)
@@ -73,6 +78,17 @@ int main()
                      thread.getLibrary().size(), maxResidentKilobytes() - memoryBefore);
     }
 
-    folder.deleteRecursively();
+    for (const char* which : { "first", "second" })
+    {
+        const auto start = juce::Time::getHighResolutionTicks();
+        KestrinProcess processor;
+        processor.setPlayConfigDetails (2, 2, 48000.0, 256);
+        processor.prepareToPlay (48000.0, 256);
+        const auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
+        std::printf ("%s plug-in object and its first prepareToPlay with %d cabinets on disk: %.1f ms (target: well under 200 ms)\n",
+                     which, cabinetCount, seconds * 1000.0);
+    }
+
+    root.deleteRecursively();
     return 0;
 }
