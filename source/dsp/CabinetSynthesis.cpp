@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <thread>
 
 namespace
 {
@@ -224,17 +225,29 @@ std::vector<std::array<float, 1992>> synthesiseCabinetImpulses (const CabinetMod
     const CabinetSynthesiser synthesiser (model);
     std::vector<std::array<float, 1992>> impulses (static_cast<size_t> (cabinet::numBlocks));
 
+    // The blocks are independent, so they are made on every core; this runs once per process.
+    auto makeEvery = [&] (int first, int stride)
+    {
+        for (int m = 0; m < cabinet::numMicrophones; ++m)
+            for (int s = 0; s < cabinet::numSides; ++s)
+                for (int p = 0; p < cabinet::numPositions; ++p)
+                    for (int t = 0; t < cabinet::numTerms; ++t)
+                        if (const int index = cabinet::blockIndex (m, s, p, t); index % stride == first)
+                            impulses[static_cast<size_t> (index)] = synthesiser.impulse ({ m, s, p, t });
+    };
+
+    const int workers = juce::jlimit (1, 16, (int) std::thread::hardware_concurrency());
+    std::vector<std::thread> threads;
+    for (int w = 1; w < workers; ++w)
+        threads.emplace_back (makeEvery, w, workers);
+    makeEvery (0, workers);
+    for (auto& thread : threads)
+        thread.join();
+
     float loudest = 0.0f;
-    for (int m = 0; m < cabinet::numMicrophones; ++m)
-        for (int s = 0; s < cabinet::numSides; ++s)
-            for (int p = 0; p < cabinet::numPositions; ++p)
-                for (int t = 0; t < cabinet::numTerms; ++t)
-                {
-                    auto& block = impulses[static_cast<size_t> (cabinet::blockIndex (m, s, p, t))];
-                    block = synthesiser.impulse ({ m, s, p, t });
-                    for (float sample : block)
-                        loudest = std::max (loudest, std::abs (sample));
-                }
+    for (const auto& block : impulses)
+        for (float sample : block)
+            loudest = std::max (loudest, std::abs (sample));
 
     const float scale = loudest > 0.0f ? 0.9f / loudest : 1.0f;
     for (auto& block : impulses)
