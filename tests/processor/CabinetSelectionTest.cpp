@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
 #include "processor/KestrinProcess.h"
+#include "support/AudioFixtures.h"
 #include "support/MessagePump.h"
 #include "support/TestEnvironment.h"
 
@@ -13,15 +12,7 @@ namespace
 juce::File writeImpulseFile (const juce::String& name)
 {
     const auto file = kestrin::test::temporaryDataRoot().getChildFile ("impulses").getChildFile (name);
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 1, 24, {}, 0));
-    juce::AudioBuffer<float> samples (1, 256);
-    samples.clear();
-    samples.setSample (0, 3, 0.8f);
-    writer->writeFromAudioSampleBuffer (samples, 0, 256);
+    kestrin::test::writeImpulseWav (file);
     return file;
 }
 

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
 #include "foundation/SharedGlobals.h"
 #include "foundation/TraceLog.h"
 #include "processor/KestrinProcess.h"
+#include "support/AudioFixtures.h"
 #include "support/TestEnvironment.h"
 
 namespace
@@ -63,14 +62,7 @@ StateBuilder currentBlock (int numLines, float lineValue)
 TEST (PluginState, RoundTripRestoresEverySetting)
 {
     const auto impulse = kestrin::test::temporaryDataRoot().getChildFile ("room.wav");
-    {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (impulse), 48000.0, 1, 24, {}, 0));
-        juce::AudioBuffer<float> samples (1, 512);
-        samples.clear();
-        samples.setSample (0, 0, 1.0f);
-        writer->writeFromAudioSampleBuffer (samples, 0, 512);
-    }
+    kestrin::test::writeImpulseWav (impulse);
 
     juce::MemoryBlock saved;
     {
