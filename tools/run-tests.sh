@@ -32,7 +32,7 @@ if command -v clang++ > /dev/null; then
         artifacts="${fuzz_build}/fuzz-artifacts/${target}/"
         mkdir -p "${corpus}" "${artifacts}"
         echo "Fuzzing the ${target} reader for 45 s"
-        if ! "${fuzz_bin}/kestrin_fuzz_${target}" -max_total_time=45 -rss_limit_mb=2048 \
+        if ! "${fuzz_bin}/kestrin_fuzz_${target}" -max_total_time=45 -timeout=10 -rss_limit_mb=2048 \
                 -artifact_prefix="${artifacts}" "${corpus}" "${seeds}/${target}" \
                 > "${fuzz_build}/fuzz-${target}.log" 2>&1; then
             echo "The ${target} fuzzer found a failure; input in ${artifacts}, log in ${fuzz_build}/fuzz-${target}.log" >&2

@@ -3,6 +3,7 @@
 #include "foundation/PlatformFolders.h"
 #include "foundation/SafeFileWrite.h"
 #include "foundation/SharedGlobals.h"
+#include "foundation/Utilities.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -150,7 +151,7 @@ bool SettingsFile::load (Values& values) const
 
     makeWritableForOwner (file, false);
 
-    const auto root = juce::parseXML (file);
+    const auto root = parseXmlFile (file);
 
     if (root == nullptr)
         return false;

@@ -96,3 +96,22 @@ juce::String textFromUtf8 (const void* data, size_t size)
 
     return juce::String::fromUTF8 (text, length);
 }
+
+std::unique_ptr<juce::XmlElement> parseXmlText (const void* data, size_t size)
+{
+    const auto text = textFromUtf8 (data, size);
+    const auto body = text.trimStart().startsWith ("<?xml") ? text.trimStart().fromFirstOccurrenceOf ("?>", false, false) : text;
+
+    // The documents read here never carry these; JUCE's parser can spin on a
+    // stray processing instruction, and entities could expand without bound.
+    if (text.isEmpty() || body.contains ("<?") || body.contains ("<!DOCTYPE") || body.contains ("<!ENTITY"))
+        return nullptr;
+
+    return juce::parseXML (text);
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    return file.existsAsFile() && file.loadFileAsData (bytes) ? parseXmlText (bytes.getData(), bytes.getSize()) : nullptr;
+}

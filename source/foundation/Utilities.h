@@ -34,3 +34,8 @@ juce::String decodeCharacterReferences (const juce::String& text);
 /** The text of size bytes of UTF-8 that came from outside (a file, a state, a
     download); empty when they are not valid UTF-8, so no later read runs past them. */
 juce::String textFromUtf8 (const void* data, size_t size);
+
+/** Parses an XML document read from outside; null when the bytes are not valid
+    UTF-8 (JUCE's parser can loop or read past invalid sequences) or not XML. */
+std::unique_ptr<juce::XmlElement> parseXmlText (const void* data, size_t size);
+std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file);

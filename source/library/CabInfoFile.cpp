@@ -65,7 +65,7 @@ std::unique_ptr<juce::XmlElement> parseCabInfoDescription (const void* compresse
         return {};
     }
 
-    const auto text = inflated.toString();
+    const auto text = textFromUtf8 (inflated.getData(), inflated.getSize());
     if (declaresDocumentType (text))
     {
         traceLog ("Cabinet description refused: it declares a document type or entities");

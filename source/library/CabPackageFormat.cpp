@@ -1,6 +1,7 @@
 #include "library/CabPackageFormat.h"
 
 #include "foundation/SafeFileWrite.h"
+#include "foundation/Utilities.h"
 
 namespace CabPackageFormat
 {
@@ -18,7 +19,7 @@ std::unique_ptr<juce::XmlElement> parse (juce::InputStream& compressed)
     if (text.writeFromInputStream (inflater, maxInflatedSize + 1) > maxInflatedSize)
         return nullptr;
 
-    const auto document = text.toUTF8();
+    const auto document = textFromUtf8 (text.getData(), text.getDataSize());
 
     // Entity definitions could expand without bound; descriptions never carry them.
     if (document.contains ("<!DOCTYPE") || document.contains ("<!ENTITY"))

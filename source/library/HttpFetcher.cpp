@@ -1,6 +1,7 @@
 #include "library/HttpFetcher.h"
 
 #include "foundation/TraceLog.h"
+#include "foundation/Utilities.h"
 
 #include <curl/curl.h>
 
@@ -124,7 +125,7 @@ public:
         return true;
     }
 
-    juce::String text() const { return body.toUTF8(); }
+    juce::String text() const { return textFromUtf8 (body.getData(), body.getDataSize()); }
 
 private:
     juce::MemoryOutputStream body;

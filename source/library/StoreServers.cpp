@@ -3,6 +3,7 @@
 #include "foundation/PlatformFolders.h"
 #include "foundation/SharedGlobals.h"
 #include "foundation/TraceLog.h"
+#include "foundation/Utilities.h"
 #include "library/XmlLookup.h"
 
 #include <cstdlib>
@@ -94,7 +95,7 @@ std::unique_ptr<juce::XmlElement> StoreServers::readConfigFile() const
     if (! configFile.existsAsFile())
         return {};
 
-    return juce::parseXML (configFile.loadFileAsString());
+    return parseXmlFile (configFile);
 }
 
 std::unique_ptr<juce::XmlElement> StoreServers::requestServiceList() const

@@ -180,7 +180,7 @@ void KestrinProcess::readServerConfiguration()
     if (! file.existsAsFile())
         return;
 
-    const auto root = juce::XmlDocument::parse (file);
+    const auto root = parseXmlFile (file);
     const auto* server = root != nullptr ? root->getChildByName ("store-server") : nullptr;
 
     if (server == nullptr)

@@ -2,6 +2,7 @@
 
 #include "foundation/PlatformFolders.h"
 #include "foundation/TraceLog.h"
+#include "foundation/Utilities.h"
 
 namespace
 {
@@ -530,7 +531,7 @@ bool MainTreatment::loadXmlFile (const juce::String& path)
 
 bool MainTreatment::isXmlFile (const juce::File& file)
 {
-    return file.existsAsFile() && juce::XmlDocument::parse (file) != nullptr;
+    return parseXmlFile (file) != nullptr;
 }
 
 //==============================================================================

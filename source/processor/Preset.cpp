@@ -2,6 +2,7 @@
 
 #include "foundation/SafeFileWrite.h"
 #include "foundation/TraceLog.h"
+#include "foundation/Utilities.h"
 
 #include <cmath>
 
@@ -310,7 +311,7 @@ bool Preset::readXml (const juce::String& path)
     if (! file.existsAsFile())
         return false;
 
-    const auto root = juce::XmlDocument::parse (file);
+    const auto root = parseXmlFile (file);
 
     if (root == nullptr)
         return false;
