@@ -56,14 +56,65 @@ float tableValue (int row, float value)
 
 /** Runs a band's filter over the samples; mix (k, x, y) gives the output from input and filter output. */
 template <typename Mix>
-void runFilter (const BiquadCoefficients& c, BiquadState& state, float* samples, int numSamples, Mix mix) noexcept
+void runFilter (const BiquadCoefficients& coefficients, BiquadState& bandState, float* samples, int numSamples,
+                Mix mix) noexcept
 {
+    const BiquadCoefficients c = coefficients;
+    BiquadState state = bandState;
+
     for (int k = 0; k < numSamples; ++k)
     {
         const float x = samples[k];
         const float y = state.process (c, x);
         state.flushDenormals();
         samples[k] = mix (k, x, y);
+    }
+
+    bandState = state;
+}
+
+/** Runs count bands in series sample by sample, their states in locals, so that the bands'
+    recursions overlap instead of each waiting on its own. */
+template <int count>
+void runSeries (const BiquadCoefficients* const* coefficients, BiquadState* const* bandStates,
+                float* samples, int numSamples) noexcept
+{
+    std::array<BiquadCoefficients, count> c;
+    std::array<BiquadState, count> state;
+
+    for (int b = 0; b < count; ++b)
+    {
+        c[static_cast<size_t> (b)] = *coefficients[b];
+        state[static_cast<size_t> (b)] = *bandStates[b];
+    }
+
+    for (int k = 0; k < numSamples; ++k)
+    {
+        float x = samples[k];
+
+        for (int b = 0; b < count; ++b)
+        {
+            x = state[static_cast<size_t> (b)].process (c[static_cast<size_t> (b)], x);
+            state[static_cast<size_t> (b)].flushDenormals();
+        }
+
+        samples[k] = x;
+    }
+
+    for (int b = 0; b < count; ++b)
+        *bandStates[b] = state[static_cast<size_t> (b)];
+}
+
+template <int count>
+void runSeriesOf (int active, const BiquadCoefficients* const* coefficients, BiquadState* const* bandStates,
+                  float* samples, int numSamples) noexcept
+{
+    if constexpr (count > 0)
+    {
+        if (active == count)
+            runSeries<count> (coefficients, bandStates, samples, numSamples);
+        else
+            runSeriesOf<count - 1> (active, coefficients, bandStates, samples, numSamples);
     }
 }
 }
@@ -248,13 +299,17 @@ void EqualizerModule::process (float* samples, int numSamples) noexcept
 
     const float* ramp = context.getRampTable();
     beginBlock();
+    const ActiveBands active = findActiveBands();
 
     forEachSlice (numSamples, static_cast<int> (work.size()), [&] (int offset, int length)
     {
         std::copy (samples + offset, samples + offset + length, work.data());
 
-        for (auto& band : bands)
-            processBand (band, work.data(), ramp + offset, length);
+        if (active.steady)
+            runSeriesOf<numBands> (active.count, active.coefficients.data(), active.states.data(), work.data(), length);
+        else
+            for (auto& band : bands)
+                processBand (band, work.data(), ramp + offset, length);
 
         for (int k = 0; k < length; ++k)
             samples[offset + k] = onOff.mix (samples[offset + k], work[static_cast<size_t> (k)], ramp[offset + k]);
@@ -279,6 +334,24 @@ void EqualizerModule::beginBlock() noexcept
             band.state = band.newState = {};
         }
     }
+}
+
+EqualizerModule::ActiveBands EqualizerModule::findActiveBands() noexcept
+{
+    ActiveBands active;
+
+    for (auto& band : bands)
+    {
+        active.steady = active.steady && band.on == band.onInLastBlock && ! band.newCoefficientsPending;
+
+        if (band.on)
+        {
+            active.coefficients[static_cast<size_t> (active.count)] = &band.coefficients;
+            active.states[static_cast<size_t> (active.count++)] = &band.state;
+        }
+    }
+
+    return active;
 }
 
 void EqualizerModule::processBand (Band& band, float* samples, const float* ramp, int numSamples) noexcept

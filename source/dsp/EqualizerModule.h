@@ -78,6 +78,16 @@ private:
         bool onInLastBlock = true;
     };
 
+    /** The bands that are on, and whether the block can run them in one pass: none of them
+        switches or changes its filter. */
+    struct ActiveBands
+    {
+        std::array<const BiquadCoefficients*, numBands> coefficients {};
+        std::array<BiquadState*, numBands> states {};
+        int count = 0;
+        bool steady = true;
+    };
+
     bool designBand (Band& band) const;
     void setGain (int band, float value);
     void setFrequency (int band, int row);
@@ -87,6 +97,7 @@ private:
     bool isParametric() const noexcept { return mode == parametricMode; }
 
     void beginBlock() noexcept;
+    ActiveBands findActiveBands() noexcept;
     void endBlock() noexcept;
     void processBand (Band& band, float* samples, const float* ramp, int numSamples) noexcept;
 

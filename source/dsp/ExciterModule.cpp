@@ -72,23 +72,40 @@ void ExciterModule::process (float* block, int n) noexcept
     flushRunningState (s2);
 
     const bool gainsRamp = highTarget != highGain || lowTarget != lowGain;
+    const float fg = g, fa1 = a1;
+    float state1 = s1, state2 = s2;
 
-    for (int i = 0; i < n; ++i)
+    // The filter step with its state in locals; returns the recombined output for gains gh and gl.
+    const auto split = [&] (float x, float gh, float gl) noexcept
     {
-        const float x = block[i];
-        const float r = ramp[i];
+        const float hp = (x - (fg + damping) * state1 - state2) * fa1;
+        const float bp = state1 + fg * hp;
+        const float lp = state2 + fg * bp;
+        state1 = bp + fg * hp;
+        state2 = lp + fg * bp;
+        return gh * hp + damping * bp + gl * lp;
+    };
 
-        const float hp = (x - (g + damping) * s1 - s2) * a1;
-        const float bp = s1 + g * hp;
-        const float lp = s2 + g * bp;
-        s1 = bp + g * hp;
-        s2 = lp + g * bp;
+    if (gainsRamp || onOff.isFading())
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float r = ramp[i];
+            const float gh = gainsRamp ? highGain + (highTarget - highGain) * r : highGain;
+            const float gl = gainsRamp ? lowGain + (lowTarget - lowGain) * r : lowGain;
+            block[i] = onOff.mix (block[i], split (block[i], gh, gl), r);
+        }
+    }
+    else
+    {
+        const float gh = highGain, gl = lowGain;
 
-        const float gh = gainsRamp ? highGain + (highTarget - highGain) * r : highGain;
-        const float gl = gainsRamp ? lowGain + (lowTarget - lowGain) * r : lowGain;
-        block[i] = onOff.mix (x, gh * hp + damping * bp + gl * lp, r);
+        for (int i = 0; i < n; ++i)
+            block[i] = split (block[i], gh, gl);
     }
 
+    s1 = state1;
+    s2 = state2;
     highGain = highTarget;
     lowGain = lowTarget;
     onOff.endBlock();

@@ -33,6 +33,22 @@ float cube (float value)
 {
     return value * value * value;
 }
+
+/** The soft saturation of u = z / 10, u (|u| + 4 + knee) / (|u| (|u| + 4) + 0.3), with the
+    division by 10 folded into the constants so that only one division remains. */
+float saturateTenth (float z, float kneeOffset) noexcept
+{
+    const float magnitude = std::abs (z);
+    return z * (magnitude + 40.0f + 10.0f * kneeOffset) / (magnitude * (magnitude + 40.0f) + 30.0f);
+}
+
+/** One tone filter step whose output is flushed below the state floor. */
+float filterFlushed (BiquadState& state, const BiquadCoefficients& c, float v) noexcept
+{
+    const float y = flushTiny (state.output (c, v));
+    state.advance (c, v, y);
+    return y;
+}
 }
 
 PowerAmpModule::PowerAmpModule (ChainContext& chainContext, ParameterBlock parameterBlock)
@@ -58,7 +74,7 @@ void PowerAmpModule::prepare (double sampleRate, int /* maxBlockSize: the amp wo
 void PowerAmpModule::reset() noexcept
 {
     toneState = newToneState = {};
-    previousInput = meanSquare = level = kneeOffset = feedbackState = 0.0f;
+    loop = {};
 }
 
 void PowerAmpModule::fillRamp (RampTable& table, int position, float startValue, float endValue, bool constant) noexcept
@@ -164,6 +180,7 @@ void PowerAmpModule::setRampTargets (const float* a, const float* b, bool immedi
     setRamp (feedbackGainRamp, a[0] == 0.0f ? 0.0f : std::pow (10.0f, (60.0f * a[0] - 60.0f) / 20.0f), immediate);
     setRamp (inputGainRamp, b[4] * volume, immediate);
     setRamp (outputGainRamp, b[3] * std::pow (volume, volumeExponent), immediate);
+    rampSamplesLeft = immediate ? 0 : rampLength;
 }
 
 void PowerAmpModule::setRamp (Ramp ramp, float target, bool immediate) noexcept
@@ -226,35 +243,29 @@ void PowerAmpModule::updateAllParameters()
     updateModel (true);
 }
 
-float PowerAmpModule::saturate (float u) const noexcept
+inline void PowerAmpModule::followLevel (LoopState& state, float v) const noexcept
 {
-    const float magnitude = std::abs (u);
-    return u * (magnitude + 4.0f + kneeOffset) / (magnitude * (magnitude + 4.0f) + 0.3f);
-}
+    state.meanSquare = averaging * v * v + (1.0f - averaging) * state.meanSquare;
+    const float l = std::sqrt (state.meanSquare);
+    const float coefficient = l > state.level ? attack : release;
+    state.level = (1.0f - coefficient) * l + coefficient * state.level;
 
-void PowerAmpModule::followLevel (float v) noexcept
-{
-    meanSquare = averaging * v * v + (1.0f - averaging) * meanSquare;
-    const float l = std::sqrt (meanSquare);
-    const float coefficient = l > level ? attack : release;
-    level = (1.0f - coefficient) * l + coefficient * level;
+    if (state.level < stateFloor)
+        state.level = state.meanSquare = 0.0f;
 
-    if (level < stateFloor)
-        level = meanSquare = 0.0f;
-
-    kneeOffset = kneeMoves && level > sagThreshold ? std::max (-4.0f, -8.0f * (level - sagThreshold)) : 0.0f;
+    state.kneeOffset = kneeMoves && state.level > sagThreshold
+                           ? std::max (-4.0f, -8.0f * (state.level - sagThreshold))
+                           : 0.0f;
 }
 
 float PowerAmpModule::filterTone (float v) noexcept
 {
-    const float y = flushTiny (toneState.output (toneCoefficients, v));
-    toneState.advance (toneCoefficients, v, y);
+    const float y = filterFlushed (toneState, toneCoefficients, v);
 
     if (fadeCount == 0)
         return y;
 
-    const float incoming = flushTiny (newToneState.output (newToneCoefficients, v));
-    newToneState.advance (newToneCoefficients, v, incoming);
+    const float incoming = filterFlushed (newToneState, newToneCoefficients, v);
 
     const int remaining = fadeCount--;
     const float mixed = (static_cast<float> (rampLength - remaining) * incoming + static_cast<float> (remaining) * y)
@@ -269,36 +280,74 @@ float PowerAmpModule::filterTone (float v) noexcept
     return mixed;
 }
 
+template <bool kneeMayMove>
+inline float PowerAmpModule::amplify (LoopState& state, const WorkingValues& values, float input) const noexcept
+{
+    const float x = values.inputGain * input;
+    const float leak = values.leak;
+    const float gain = values.integratorGain;
+    const float feedback = values.feedbackGain;
+    // A knee that cannot move is 0, which takes the level detector off the feedback path.
+    const float knee = kneeMayMove ? state.kneeOffset : 0.0f;
+
+    // One midpoint step of ds/dt = gain (sat ((x - feedback s) / 10) - leak s), the step sizes
+    // multiplied out first so that fewer operations wait on the saturation.
+    const float step = gain * samplePeriod;
+    const float halfStep = step * 0.5f;
+    const float s = state.feedbackState;
+    const float h = s + (halfStep * saturateTenth (x - feedback * s, knee) - leak * halfStep * s);
+    state.feedbackState = flushTiny (s + (step * saturateTenth ((x + state.previousInput) * 0.5f - feedback * h, knee)
+                                          - leak * step * h));
+    state.previousInput = x;
+
+    const float v = saturateTenth (x - feedback * state.feedbackState, knee);
+    followLevel (state, v);
+    return v;
+}
+
 float PowerAmpModule::processSample (float input) noexcept
 {
+    const WorkingValues values = getWorkingValues();
+    const float y = filterTone (amplify<true> (loop, values, input)) * values.outputGain;
     const auto p = static_cast<size_t> (rampPosition);
-    const float x = ramps[inputGainRamp][p] * input;
-    const float leak = ramps[leakRamp][p];
-    const float gain = ramps[integratorGainRamp][p];
-    const float feedback = ramps[feedbackGainRamp][p];
-
-    // One midpoint step of ds/dt = gain (sat ((x - feedback s) / 10) - leak s).
-    const float s = feedbackState;
-    const float h = s + (gain * saturate ((x - feedback * s) / 10.0f) - leak * s * gain) * samplePeriod * 0.5f;
-    feedbackState = flushTiny (s + (gain * saturate (((x + previousInput) * 0.5f - feedback * h) / 10.0f)
-                                    - h * leak * gain) * samplePeriod);
-    previousInput = x;
-
-    const float v = saturate ((x - feedback * feedbackState) / 10.0f);
-    followLevel (v);
-    const float y = filterTone (v) * ramps[outputGainRamp][p];
 
     for (auto& table : ramps)
         table[p] = table[rampLength];
 
     rampPosition = (rampPosition + 1) % rampLength;
+    rampSamplesLeft = std::max (0, rampSamplesLeft - 1);
     return y;
+}
+
+void PowerAmpModule::processSteady (float* samples, int numSamples) noexcept
+{
+    if (kneeMoves || loop.kneeOffset != 0.0f)
+        processSteadyWith<true> (samples, numSamples);
+    else
+        processSteadyWith<false> (samples, numSamples);
+}
+
+template <bool kneeMayMove>
+void PowerAmpModule::processSteadyWith (float* samples, int numSamples) noexcept
+{
+    // No ramp, tone cross-fade or switch fade runs: the working values hold for the whole stretch.
+    const WorkingValues values = getWorkingValues();
+    const BiquadCoefficients c = toneCoefficients;
+    LoopState state = loop;
+    BiquadState tone = toneState;
+
+    for (int k = 0; k < numSamples; ++k)
+        samples[k] = filterFlushed (tone, c, amplify<kneeMayMove> (state, values, samples[k])) * values.outputGain;
+
+    loop = state;
+    toneState = tone;
+    rampPosition = (rampPosition + numSamples) % rampLength;
 }
 
 void PowerAmpModule::clearIfNotFinite() noexcept
 {
-    for (const float value : { feedbackState, previousInput, meanSquare, level, toneState.s1, toneState.s2,
-                               newToneState.s1, newToneState.s2 })
+    for (const float value : { loop.feedbackState, loop.previousInput, loop.meanSquare, loop.level,
+                               toneState.s1, toneState.s2, newToneState.s1, newToneState.s2 })
     {
         if (! std::isfinite (value))
         {
@@ -318,8 +367,12 @@ void PowerAmpModule::process (float* samples, int numSamples) noexcept
 
     const float* ramp = context.getRampTable();
 
-    for (int k = 0; k < numSamples; ++k)
+    const int changing = onOff.isFading() ? numSamples : std::min (numSamples, std::max (fadeCount, rampSamplesLeft));
+
+    for (int k = 0; k < changing; ++k)
         samples[k] = onOff.mix (samples[k], processSample (samples[k]), ramp[k]);
+
+    processSteady (samples + changing, numSamples - changing);
 
     clearIfNotFinite();
     onOff.endBlock();

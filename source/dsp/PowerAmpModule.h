@@ -81,9 +81,23 @@ private:
     void setRampTargets (const float* a, const float* b, bool immediate) noexcept;
     void setRamp (Ramp ramp, float target, bool immediate) noexcept;
 
+    /** The amp's running values, copied into locals while a block runs. */
+    struct LoopState
+    {
+        float previousInput = 0.0f;
+        float meanSquare = 0.0f;
+        float level = 0.0f;
+        float kneeOffset = 0.0f;
+        float feedbackState = 0.0f;
+    };
+
     float processSample (float input) noexcept;
-    float saturate (float u) const noexcept;
-    void followLevel (float v) noexcept;
+    void processSteady (float* samples, int numSamples) noexcept;
+    template <bool kneeMayMove>
+    void processSteadyWith (float* samples, int numSamples) noexcept;
+    template <bool kneeMayMove>
+    float amplify (LoopState& state, const WorkingValues& values, float input) const noexcept;
+    void followLevel (LoopState& state, float v) const noexcept;
     float filterTone (float v) noexcept;
     void clearIfNotFinite() noexcept;
 
@@ -98,15 +112,11 @@ private:
     bool kneeMoves = false;
     OnOffFade onOff;
 
-    float previousInput = 0.0f;
-    float meanSquare = 0.0f;
-    float level = 0.0f;
+    LoopState loop;
     float attack = 0.0f;
     float release = 0.0f;
     float averaging = 0.0f;
     float sagThreshold = 0.0f;
-    float kneeOffset = 0.0f;
-    float feedbackState = 0.0f;
 
     BiquadCoefficients toneCoefficients = identityBiquad;
     BiquadCoefficients newToneCoefficients = identityBiquad;
@@ -115,5 +125,6 @@ private:
     int fadeCount = 0;
 
     int rampPosition = 0;
+    int rampSamplesLeft = 0;
     std::array<RampTable, numRamps> ramps {};
 };

@@ -87,9 +87,9 @@ void ReverbModule::reset() noexcept
         line.fill (0.0f);
 
     combStates.fill (0.0f);
-    decimatorLine.fill (0.0f);
+    decimatorLine = {};
     evenRing.fill (0.0f);
-    interpolatorLine.fill (0.0f);
+    interpolatorLine = {};
     evenIndex = 0;
     decimatorSum = 0.0f;
     writePosition = lineMask;
@@ -215,16 +215,17 @@ double ReverbModule::getDecayTime() const noexcept
 
 void ReverbModule::push (HalfBandLine& line, float newest) noexcept
 {
-    std::copy_backward (line.begin(), line.end() - 1, line.end());
-    line[0] = newest;
+    line.newest = (line.newest == 0 ? halfBandTaps : line.newest) - 1;
+    line.values[(size_t) line.newest] = line.values[(size_t) (line.newest + halfBandTaps)] = newest;
 }
 
 float ReverbModule::halfBandSum (const HalfBandLine& line) noexcept
 {
+    const float* taps = line.taps();
     float sum = 0.0f;
 
     for (size_t k = 0; k < halfBandOddTaps.size(); ++k)
-        sum += (line[k] + line[line.size() - 1 - k]) * halfBandOddTaps[k];
+        sum += (taps[k] + taps[halfBandTaps - 1 - k]) * halfBandOddTaps[k];
 
     return sum;
 }
@@ -258,7 +259,7 @@ float ReverbModule::processEvenSample (float x0, float& roomInputSum) noexcept
     roomInputSum += decimated;
 
     push (interpolatorLine, runRoom (decimated));
-    return x0 * dryGain + 0.5f * wetGain * interpolatorLine[6];
+    return x0 * dryGain + 0.5f * wetGain * interpolatorLine.taps()[6];
 }
 
 float ReverbModule::processOddSample (float x1) noexcept

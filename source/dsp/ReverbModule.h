@@ -82,7 +82,15 @@ private:
     static constexpr int halfBandTaps = 12;
     static constexpr int evenRingLength = 7;
 
-    using HalfBandLine = std::array<float, halfBandTaps>;
+    /** The last halfBandTaps values, newest first. They are kept twice over in a ring, so a
+        push moves nothing and the taps still read as one run from the newest. */
+    struct HalfBandLine
+    {
+        std::array<float, 2 * halfBandTaps> values {};
+        int newest = 0;
+
+        const float* taps() const noexcept { return values.data() + newest; }
+    };
 
     void updateRoom() noexcept;
     void storeCustomValue (float& custom, float value) noexcept;

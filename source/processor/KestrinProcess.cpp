@@ -307,6 +307,7 @@ void KestrinProcess::timerCallback (int timerId)
     if (timerId == hostNotificationTimer)
     {
         notifyHostOfChangedValues();
+        selectPendingCabinets();
         deleteReleasedModules();
         flushTraceLog();
         return;

@@ -121,6 +121,34 @@ void KestrinProcess::cabinetNotFound (int line)
     notifyCabinetChanged (line);
 }
 
+// Resolving a cabinet copies records and strings, so it never runs on the audio
+// thread nor under the callback lock: a change made elsewhere than on the message
+// thread is picked up by the processor's timer.
+void KestrinProcess::selectCabinetOffTheAudioThread (int line)
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        mCabinetChangePending[(size_t) line].store (true);
+        mAnyCabinetChangePending.store (true);
+        return;
+    }
+
+    if (auto& simulation = mModules[(size_t) line].simulation)
+        simulation->parameterChanged (rowMikingCabinet);
+
+    syncInstanceEntry (line);
+}
+
+void KestrinProcess::selectPendingCabinets()
+{
+    if (! mAnyCabinetChangePending.exchange (false))
+        return;
+
+    for (int line = 0; line < maxInstances; ++line)
+        if (mCabinetChangePending[(size_t) line].exchange (false) && line < getNumInstances())
+            selectCabinetOffTheAudioThread (line);
+}
+
 void KestrinProcess::notifyCabinetChanged (int line)
 {
     if (editorIsOpen() && line == mCurrentInstance)
@@ -179,7 +207,6 @@ bool KestrinProcess::isLibraryRead() const
 void KestrinProcess::selectLineCabinet (int line, int number)
 {
     getParameters()[rowTenIndex (line)]->setValueNotifyingHost ((float) number * 0.001f);
-    syncInstanceEntry (line);
 }
 
 juce::File KestrinProcess::findUserImpulseFile (const juce::String& reference) const

@@ -319,6 +319,12 @@ void KestrinProcess::applyInstanceParameter (int line, int row, float value)
     if (isRowInCurrentMode (row) || isQuilletMode())
         storeHostValue (numLineRows * line + row, value);
 
+    if (row == rowMikingCabinet)
+    {
+        selectCabinetOffTheAudioThread (line);
+        return;
+    }
+
     const juce::ScopedLock lock (getCallbackLock());
     handInstanceParameterToModules (line, row, value);
 }

@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include <thread>
+
 namespace
 {
 juce::File writeImpulseFile (const juce::String& name)
@@ -120,4 +122,14 @@ TEST_F (CabinetSelectionTest, AnUpperCaseExtensionIsAUserImpulseReference)
     processor.setStateInformation (state.getData(), (int) state.getDataSize());
     EXPECT_EQ (processor.getFirstCabinetWarning().kind, 1);
     EXPECT_EQ (processor.getFirstCabinetWarning().name, reference);
+}
+
+TEST_F (CabinetSelectionTest, ACabinetChosenOnAnotherThreadIsResolvedOnTheMessageThread)
+{
+    const auto second = gaBuiltInCabinets.getReference (1).name;
+    std::thread audio ([this] { processor.setParameter (10, 0.001f); });
+    audio.join();
+
+    EXPECT_NE (processor.getInstanceCabEntry (0).name, second) << "nothing is resolved on the calling thread";
+    EXPECT_TRUE (kestrin::test::dispatchMessagesUntil ([&] { return processor.getInstanceCabEntry (0).name == second; }, 2000));
 }
