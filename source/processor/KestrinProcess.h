@@ -204,6 +204,17 @@ public:
     /** The name that row 10's cabinet number selects for a line: a library cabinet, else the line's own impulse. */
     juce::String getCabinetNameForNumber (int line, int number) const;
 
+    /** The reference saved for a line: its library cabinet's data file, or its user impulse file. */
+    juce::File getInstanceCabinetFile (int line) const;
+    /** Opens the folder chooser; a chosen folder is saved, handed to the filter thread and rescanned. */
+    void chooseUserImpulseFolder();
+    void rescanUserImpulses();
+    /** Changes the user-impulse alignment for every live processor. */
+    void setUserIrOffset (int mode);
+    void recomputeUserImpulses();
+    /** The current line's user impulse as 200 points for the editors; null for a library cabinet. */
+    const int* getImpulseCurve();
+
     static juce::String getCabinetWarningText (const CabinetWarning& warning);
     CabinetWarning getFirstCabinetWarning() const;
     void popCabinetWarning();
@@ -397,6 +408,8 @@ private:
     juce::Array<CabinetWarning> mWarnings;
     juce::Array<std::pair<int, juce::String>> mPendingReferences;
     UserImpulseFolder mUserImpulseFolder;
+    std::unique_ptr<juce::FileChooser> mFolderChooser;
+    std::array<int, 200> mImpulseCurve {};
     std::shared_ptr<CblListThread> mCabinetListThread;
     FilterThread mFilterThread { *this };
     std::list<ImpulseUpdatedListener*> mImpulseUpdatedListeners;

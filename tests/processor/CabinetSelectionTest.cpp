@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/SharedGlobals.h"
 #include "processor/KestrinProcess.h"
 #include "support/AudioFixtures.h"
 #include "support/MessagePump.h"
@@ -132,4 +133,19 @@ TEST_F (CabinetSelectionTest, ACabinetChosenOnAnotherThreadIsResolvedOnTheMessag
 
     EXPECT_NE (processor.getInstanceCabEntry (0).name, second) << "nothing is resolved on the calling thread";
     EXPECT_TRUE (kestrin::test::dispatchMessagesUntil ([&] { return processor.getInstanceCabEntry (0).name == second; }, 2000));
+}
+
+TEST_F (CabinetSelectionTest, TheImpulseCurveIsOnlyShownForUserImpulses)
+{
+    letLibraryArrive();
+    EXPECT_EQ (processor.getImpulseCurve(), nullptr) << "line 0 plays a library cabinet";
+}
+
+TEST_F (CabinetSelectionTest, TheAlignmentModeIsSharedByEveryProcessorAndSaved)
+{
+    const auto before = giUserIrOffset.load();
+    processor.setUserIrOffset (before == 0 ? 2 : 0);
+    EXPECT_NE (giUserIrOffset.load(), before);
+    EXPECT_TRUE (juce::File (gPluginFolder.get()).getChildFile ("Kestrin Velmora.cfg").existsAsFile());
+    processor.setUserIrOffset (before);
 }

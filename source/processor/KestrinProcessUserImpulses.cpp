@@ -1,0 +1,104 @@
+#include "processor/KestrinProcess.h"
+
+#include "dsp/KestrinSimulationHP.h"
+#include "foundation/SharedGlobals.h"
+
+#include <cmath>
+
+juce::File KestrinProcess::getInstanceCabinetFile (int line) const
+{
+    const int number = (int) std::nearbyint (hostRow (line, rowMikingCabinet) * 1000.0f);
+    const int libraryCount = getLibraryCabinetCount();
+    CabInfo cabinet;
+
+    if (number < libraryCount && getLibraryCabinet (number, cabinet))
+        return cabinet.dataFile.isNotEmpty() ? juce::File (cabinet.dataFile) : juce::File (juce::File::getCurrentWorkingDirectory().getChildFile (cabinet.name));
+
+    if (getLineImpulse (line, number - libraryCount, cabinet))
+        return juce::File (cabinet.dataFile);
+
+    return {};
+}
+
+void KestrinProcess::chooseUserImpulseFolder()
+{
+    mFolderChooser = ::chooseUserImpulseFolder (mUserImpulseFolder.getFolder(), [this] (const juce::String& folder)
+    {
+        mUserImpulseFolder.setFolder (folder);
+        saveConfigFile();
+        mFilterThread.setUserImpulseFolder (folder);
+        mFilterThread.requestUpdate (false);
+        rescanUserImpulses();
+    });
+}
+
+void KestrinProcess::rescanUserImpulses()
+{
+    juce::StringArray currentFiles;
+    for (int line = 0; line < getNumInstances(); ++line)
+        currentFiles.add (getInstanceCabinetFile (line).getFullPathName());
+
+    juce::Array<int> lines;
+    {
+        const std::lock_guard<std::mutex> lock (mLibraryLock);
+        lines = mUserImpulseFolder.scan (currentFiles);
+    }
+
+    const auto firstImpulse = (float) getLibraryCabinetCount() * 0.001f;
+    for (const auto line : lines)
+        applyParameter (numLineRows * line + rowMikingCabinet, firstImpulse);
+}
+
+void KestrinProcess::setUserIrOffset (int mode)
+{
+    if (mode == giUserIrOffset.load())
+        return;
+
+    giUserIrOffset = mode;
+    saveConfigFile();
+
+    for (auto* processor : glLiveProcessors)
+        processor->recomputeUserImpulses();
+}
+
+void KestrinProcess::recomputeUserImpulses()
+{
+    for (int line = 0; line < getNumInstances(); ++line)
+    {
+        const auto kind = mCabinets[(size_t) line].kind;
+        if (auto& simulation = mModules[(size_t) line].simulation; simulation != nullptr && (kind == 4 || kind == 5))
+            simulation->reloadImpulse();
+    }
+}
+
+const int* KestrinProcess::getImpulseCurve()
+{
+    const auto& entry = mSelectedEntries[(size_t) mCurrentInstance];
+    const auto& simulation = mModules[(size_t) mCurrentInstance].simulation;
+
+    if ((entry.valid && entry.isCabinet) || simulation == nullptr)
+        return nullptr;
+
+    const auto impulse = simulation->getDisplayImpulse();
+    if (impulse.size() < 4 * mImpulseCurve.size())
+        return nullptr;
+
+    float peak = 0.0f;
+    for (const auto sample : impulse)
+        peak = juce::jmax (peak, std::abs (sample));
+
+    const auto factor = peak > 0.0f ? (float) (int) (1.0f / peak) * -73.0f : 0.0f;
+
+    for (size_t point = 0; point < mImpulseCurve.size(); ++point)
+    {
+        const auto* samples = impulse.data() + 4 * point;
+        float value = 0.0f;
+
+        for (int k = 0; k < 4; ++k)
+            value = samples[0] >= 0.0f ? juce::jmax (value, samples[k]) : juce::jmin (value, samples[k]);
+
+        mImpulseCurve[point] = (int) (factor * value);
+    }
+
+    return mImpulseCurve.data();
+}
