@@ -27,8 +27,6 @@ public:
     /** Clears the filter states and any half-converted sample pair. */
     void reset();
 
-    Mode getMode() const noexcept { return mode; }
-
     /** The longest internal block that a host block of the given size becomes. */
     int getMaxInternalBlock (int hostBlockSize) const noexcept;
     static int internalRateFor (double hostRate);
