@@ -1,6 +1,6 @@
 #include "dsp/KestrinSimulationHP.h"
 
-#include "dsp/SpectrumOps.h"
+#include "dsp/BinProducts.h"
 #include "foundation/TraceLog.h"
 
 #include <algorithm>

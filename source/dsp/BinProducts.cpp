@@ -1,4 +1,4 @@
-#include "dsp/SpectrumOps.h"
+#include "dsp/BinProducts.h"
 
 #include "foundation/SseLevel.h"
 

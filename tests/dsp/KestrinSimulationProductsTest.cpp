@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dsp/SampleBuffer.h"
-#include "dsp/SpectrumOps.h"
+#include "dsp/BinProducts.h"
 #include "foundation/SseLevel.h"
 
 #include <algorithm>
