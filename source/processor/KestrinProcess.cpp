@@ -307,7 +307,7 @@ void KestrinProcess::timerCallback (int timerId)
     if (timerId == hostNotificationTimer)
     {
         notifyHostOfChangedValues();
-        selectPendingCabinets();
+        handPendingSimulationRows();
         deleteReleasedModules();
         flushTraceLog();
         return;

@@ -309,8 +309,8 @@ private:
     int findLibraryCabinet (const juce::String& name) const;
     bool isLibraryRead() const;
     void selectLineCabinet (int line, int number);
-    void selectCabinetOffTheAudioThread (int line);
-    void selectPendingCabinets();
+    void handSimulationRow (int line, int row);
+    void handPendingSimulationRows();
     juce::File findUserImpulseFile (const juce::String& reference) const;
     int addUserImpulse (int line, const juce::File& file);
     void queueCabinetWarning (const juce::String& name, int kind);
@@ -394,8 +394,8 @@ private:
     std::array<bool, maxInstances> mSpectraShared {};
     std::array<LineModules, maxInstances> mModules, mReleasedModules;
     std::atomic<bool> mReleasedPending { false };
-    std::array<std::atomic<bool>, maxInstances> mCabinetChangePending {};
-    std::atomic<bool> mAnyCabinetChangePending { false };
+    std::array<std::atomic<juce::uint32>, maxInstances> mSimulationRowsPending {};
+    std::atomic<bool> mAnySimulationRowPending { false };
     std::array<std::atomic<bool>, maxInstances> mCabinetMissing;
 
     // Cabinet selection

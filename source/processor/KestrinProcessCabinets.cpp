@@ -121,32 +121,39 @@ void KestrinProcess::cabinetNotFound (int line)
     notifyCabinetChanged (line);
 }
 
-// Resolving a cabinet copies records and strings, so it never runs on the audio
-// thread nor under the callback lock: a change made elsewhere than on the message
-// thread is picked up by the processor's timer.
-void KestrinProcess::selectCabinetOffTheAudioThread (int line)
+// Choosing a cabinet or asking for a new impulse copies records and strings and
+// takes the impulse thread's queue lock, so it never runs on the audio thread nor
+// under the callback lock: a change made elsewhere than on the message thread is
+// flagged and handed on by the processor's timer.
+void KestrinProcess::handSimulationRow (int line, int row)
 {
     if (! juce::MessageManager::existsAndIsCurrentThread())
     {
-        mCabinetChangePending[(size_t) line].store (true);
-        mAnyCabinetChangePending.store (true);
+        mSimulationRowsPending[(size_t) line].fetch_or (1u << row);
+        mAnySimulationRowPending.store (true);
         return;
     }
 
     if (auto& simulation = mModules[(size_t) line].simulation)
-        simulation->parameterChanged (rowMikingCabinet);
+        simulation->parameterChanged (row);
 
-    syncInstanceEntry (line);
+    if (row == rowMikingCabinet)
+        syncInstanceEntry (line);
 }
 
-void KestrinProcess::selectPendingCabinets()
+void KestrinProcess::handPendingSimulationRows()
 {
-    if (! mAnyCabinetChangePending.exchange (false))
+    if (! mAnySimulationRowPending.exchange (false))
         return;
 
     for (int line = 0; line < maxInstances; ++line)
-        if (mCabinetChangePending[(size_t) line].exchange (false) && line < getNumInstances())
-            selectCabinetOffTheAudioThread (line);
+    {
+        const auto rows = mSimulationRowsPending[(size_t) line].exchange (0);
+
+        for (int row = rowMikingCabinet; row < rowMikingDryWet && line < getNumInstances(); ++row)
+            if ((rows & (1u << row)) != 0)
+                handSimulationRow (line, row);
+    }
 }
 
 void KestrinProcess::notifyCabinetChanged (int line)

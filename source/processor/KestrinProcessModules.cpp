@@ -117,7 +117,7 @@ void KestrinProcess::handInstanceParameterToModules (int line, int row, float va
             updateSharedInputLines();
         modules.powerAmp->setParameter (row);
     }
-    else if (row >= rowMikingOnOff && row <= rowMikingDryWet && row != rowMikingCabinet)
+    else if (row == rowMikingOnOff || row == rowMikingDryWet)
     {
         if (row == rowMikingOnOff)
             updateSharedInputLines();

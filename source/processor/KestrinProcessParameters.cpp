@@ -319,9 +319,9 @@ void KestrinProcess::applyInstanceParameter (int line, int row, float value)
     if (isRowInCurrentMode (row) || isQuilletMode())
         storeHostValue (numLineRows * line + row, value);
 
-    if (row == rowMikingCabinet)
+    if (row >= rowMikingCabinet && row < rowMikingDryWet)
     {
-        selectCabinetOffTheAudioThread (line);
+        handSimulationRow (line, row);
         return;
     }
 
