@@ -112,6 +112,10 @@ public:
     void processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&) override;
 
     void prepareInstanceModules (int instance);
+    /** Every module of a line but its cabinet stage re-reads all its rows. */
+    void updateChainModules (int instance);
+    /** The modules of every line re-read the host values, whatever the mode (after a restore). */
+    void handAllRowsToModules();
     void resetModuleStates();
     void renderInstances (juce::AudioBuffer<float>& buffer, int numSamples);
     void processInstance (float* samples, int numSamples, int instance);
@@ -314,6 +318,10 @@ private:
     juce::File findUserImpulseFile (const juce::String& reference) const;
     int addUserImpulse (int line, const juce::File& file);
     void queueCabinetWarning (const juce::String& name, int kind);
+    juce::Array<CabInfo> getLineImpulses (int line) const;
+    void setLineImpulses (int line, const juce::Array<CabInfo>& impulses);
+    /** The destination of a line copy waits for the source's unresolved reference, not its own. */
+    void copyPendingReference (int source, int destination);
     int resolveLine (int line) const;
     void createInstanceModules (int line);
     std::unique_ptr<KestrinSimulationHP> createSimulation (int line);
@@ -323,13 +331,17 @@ private:
     void deleteReleasedModules();
     void notifyImpulseUpdated (int line);
     void prepareEngine (int maxInternalBlock);
+    void settleLineMix();
     void updateRampTable (int numSamples);
     void renderLine (const juce::AudioBuffer<float>& buffer, int numSamples, int line, int inputChannel, bool anySolo);
     bool anySoloActive() const;
     int findSharedInputLine (int side) const;
     float hostRow (int line, int row) const;
     void releaseGivenUpSlots();
-    void waitForPendingImpulses();
+    void waitForPendingImpulses (int timeoutMs, bool includeQueuedRows);
+    /** Offline, a block starts only once the impulses its lines asked for are installed. */
+    void waitForOfflineImpulses();
+    /** True while a line's impulse computation has not been handed to its simulation. */
     bool anyImpulsePending() const;
     void applyLevel (juce::AudioBuffer<float>& buffer, float gain, float& previousGain);
     void copyMonoInputToRight (juce::AudioBuffer<float>& buffer) const;
@@ -367,6 +379,8 @@ private:
     bool mPowerAmpLinked = false;
     std::array<int, 2> mSharedInputLine { 0, 1 };
     std::array<float, numLineRows> mClipboard {};
+    juce::Array<CabInfo> mClipboardImpulses;
+    CabListEntry mClipboardEntry;
     bool mClipboardFilled = false;
     AsyncEventHandler mEvents;
 
@@ -395,7 +409,7 @@ private:
     std::array<LineModules, maxInstances> mModules, mReleasedModules;
     std::atomic<bool> mReleasedPending { false };
     std::array<std::atomic<juce::uint32>, maxInstances> mSimulationRowsPending {};
-    std::atomic<bool> mAnySimulationRowPending { false };
+    std::atomic<bool> mAnySimulationRowPending { false }, mSimulationRowsHanding { false };
     std::array<std::atomic<bool>, maxInstances> mCabinetMissing;
 
     // Cabinet selection

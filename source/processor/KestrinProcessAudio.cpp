@@ -2,9 +2,12 @@
 
 #include "foundation/SseLevel.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr int impulseWaitTimeoutMs = 10000;
+constexpr int offlineImpulseWaitTimeoutMs = 5000;
 
 struct RateLatency
 {
@@ -23,6 +26,26 @@ const RateLatency* findSupportedRate (double sampleRate)
             return &entry;
 
     return nullptr;
+}
+
+/** Sets every non-finite sample to 0; returns how many there were. */
+int clearNonFiniteSamples (juce::AudioBuffer<float>& buffer)
+{
+    int count = 0;
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (samples[i]))
+            {
+                samples[i] = 0.0f;
+                ++count;
+            }
+    }
+
+    return count;
 }
 
 /** The rate in kHz with at most six significant digits and no trailing zeros. */
@@ -59,6 +82,7 @@ void KestrinProcess::prepareToPlay (double sampleRate, int samplesPerBlock)
 
         mLastRefusedRate = sampleRate;
         setLatencySamples (0);
+        suspendProcessing (false);   // the construction's suspension: a suspended block would be cleared
         return;
     }
 
@@ -82,7 +106,7 @@ void KestrinProcess::prepareToPlay (double sampleRate, int samplesPerBlock)
     for (int instance = 0; instance < getNumInstances(); ++instance)
         prepareInstanceModules (instance);
 
-    waitForPendingImpulses();
+    waitForPendingImpulses (impulseWaitTimeoutMs, false);
 
     const auto latency = getLatencyForRate (sampleRate);
     setLatencySamples (latency);
@@ -97,23 +121,35 @@ void KestrinProcess::prepareToPlay (double sampleRate, int samplesPerBlock)
     suspendProcessing (false);
 }
 
-void KestrinProcess::waitForPendingImpulses()
+void KestrinProcess::waitForPendingImpulses (int timeoutMs, bool includeQueuedRows)
 {
     const auto start = juce::Time::getMillisecondCounter();
 
-    while (anyImpulsePending())
+    auto rowsQueued = [this] { return mAnySimulationRowPending.load() || mSimulationRowsHanding.load(); };
+
+    while ((includeQueuedRows && rowsQueued()) || anyImpulsePending())
     {
-        if (juce::Time::getMillisecondCounter() - start >= (juce::uint32) impulseWaitTimeoutMs)
+        if (juce::Time::getMillisecondCounter() - start >= (juce::uint32) timeoutMs)
         {
             traceLog ("Timeout waiting for NewImpulseLoading");
             return;
         }
 
-        juce::Thread::sleep (5);
+        juce::Thread::sleep (1);
     }
 }
 
+void KestrinProcess::waitForOfflineImpulses()
+{
+    // Rows queued for the timer would reach the simulations at a moment that depends on
+    // thread timing: on the message thread they are handed on here, elsewhere awaited.
+    const bool onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
 
+    if (onMessageThread)
+        handPendingSimulationRows();
+
+    waitForPendingImpulses (offlineImpulseWaitTimeoutMs, ! onMessageThread);
+}
 
 //==============================================================================
 void KestrinProcess::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -134,6 +170,9 @@ void KestrinProcess::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     if (n <= 0)
         return;
 
+    if (isNonRealtime())
+        waitForOfflineImpulses();
+
     if (! buffer.hasBeenCleared())
         copyMonoInputToRight (buffer);
 
@@ -148,6 +187,10 @@ void KestrinProcess::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
                              [this] (juce::AudioBuffer<float>& internal, int count) { renderInstances (internal, count); });
 
     applyLevel (buffer, mOutputGain, mPreviousOutputGain);
+
+    if (const int cleared = clearNonFiniteSamples (buffer); cleared > 0)
+        traceLog ("Err 807 processBlock: %d non-finite output samples set to 0", cleared);
+
     updateMeters (2, buffer);
 }
 
