@@ -20,10 +20,20 @@ SettingsFile::Values KestrinProcess::currentSettings() const
 
 void KestrinProcess::loadConfigFile()
 {
+    const auto settings = SettingsFile::standard();
     auto values = SettingsFile::defaultValues (juce::File (gMakerFolder.get()), SettingsFile::mainDisplayUserArea());
 
-    if (! SettingsFile::standard().load (values))
+    // The default folders are held whether or not a file is read, so every save writes them.
+    mMainTreatment->setPresetFolder (values.presetFolder.getFullPathName());
+    mUserImpulseFolder.setFolder (values.userImpulseFolder.getFullPathName());
+    mFilterThread.setUserImpulseFolder (mUserImpulseFolder.getFolder());
+
+    if (! settings.load (values))
+    {
+        if (! settings.getFile().exists())
+            saveConfigFile();   // a first run leaves its settings for the next one
         return;
+    }
 
     const ScopedRestoringFlag restoring (*this);
     mMainTreatment->setPresetFolder (values.presetFolder.getFullPathName());
