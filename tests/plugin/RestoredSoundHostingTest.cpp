@@ -1,5 +1,6 @@
 #include "plugin/PluginFixture.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -23,11 +24,11 @@ struct RoundTripCase
     bool restoreBeforePrepare;
 };
 
-// Parameter writes in each mode: macros, microphone and cabinet rows in the Quillet mode;
+// Parameter writes in each mode: macros, microphone, make-up and cabinet rows in the Quillet mode;
 // module rows of both lines, the power amp and the cabinet in the simulation mode.
 const std::vector<Write> quilletWrites {
     { 61, 0.8f }, { 62, 0.2f }, { 63, 0.7f }, { 64, 0.5f }, { 66, 0.6f }, { 11, 0.25f }, { 10, 0.001f },
-    { line1 + 61, 0.3f }, { line1 + 66, 0.2f }, { line1 + 12, 0.9f },
+    { line1 + 61, 0.3f }, { line1 + 66, 0.2f }, { line1 + 34, 0.4f },
 };
 
 const std::vector<Write> simulationWrites {
@@ -35,11 +36,35 @@ const std::vector<Write> simulationWrites {
     { 35, 1.0f }, { 10, 0.001f }, { line1 + 3, 1.0f }, { line1 + 5, 0.5f }, { line1 + 26, 1.0f }, { line1 + 27, 0.7f },
 };
 
+/** Spread values over both lines' rows that act in the mode: the macros and the rows of both
+    modes in the Quillet mode (not the mute), every seventh row in the simulation mode (never the
+    cabinet). */
+std::vector<Write> spreadWrites (bool quillet)
+{
+    std::vector<Write> writes { { 2, quillet ? 1.0f : 0.0f } };
+    const std::vector<int> quilletRows { 11, 34, 36, 59, 60, 61, 62, 63, 64, 65, 66, 67, 71, 72 };
+
+    for (int line = 0; line < 2; ++line)
+        for (int row = 3; row <= 72; ++row)
+        {
+            const bool acts = quillet ? std::find (quilletRows.begin(), quilletRows.end(), row) != quilletRows.end()
+                                      : row % 7 == line && row != 10;
+            if (acts)
+                writes.push_back ({ line1 * line + row, (float) (((line1 * line + row) * 37) % 101) / 100.0f });
+        }
+
+    return writes;
+}
+
 const RoundTripCase roundTripCases[] = {
     { "QuilletAfterPrepare", quilletWrites, false },
     { "QuilletBeforePrepare", quilletWrites, true },
     { "SimulationAfterPrepare", simulationWrites, false },
     { "SimulationBeforePrepare", simulationWrites, true },
+    { "QuilletSpreadAfterPrepare", spreadWrites (true), false },
+    { "QuilletSpreadBeforePrepare", spreadWrites (true), true },
+    { "SimulationSpreadAfterPrepare", spreadWrites (false), false },
+    { "SimulationSpreadBeforePrepare", spreadWrites (false), true },
 };
 
 juce::AudioBuffer<float> noise (int numSamples, int seed)
