@@ -680,9 +680,3 @@ void KestrinSimulationHP::clearOverlapsAfterFadeOut (bool kernelsLocked) noexcep
     overlaps[static_cast<size_t> (1 - activeHalf)].clear();
     swapCountdown = -1;
 }
-
-bool KestrinSimulationHP::hasImpulsePending() const
-{
-    const std::lock_guard<std::mutex> lock (kernelMutex);
-    return impulsePending;
-}

@@ -115,8 +115,6 @@ public:
         this line's own when null) with this line's kernels, mixed with its own dry block. */
     void convolve (float* block, int n, int fftSize, int sizeIndex, const float* const* spectra) noexcept;
 
-    /** True while new kernels wait in the idle half for their warm-up and cross-fade. */
-    bool hasImpulsePending() const;
     /** True from a request to the impulse source until the impulse that answers it (or a
         newer one) has been handed to this stage. */
     bool isImpulseComputing() const noexcept { return answeredRequest.load() < lastRequest.load(); }

@@ -338,7 +338,9 @@ private:
     int findSharedInputLine (int side) const;
     float hostRow (int line, int row) const;
     void releaseGivenUpSlots();
-    void waitForPendingImpulses (int timeoutMs, bool includeQueuedRows);
+    /** False when the timeout passed first. */
+    bool waitForPendingImpulses (int timeoutMs, bool includeQueuedRows);
+    bool isImpulseWorkPending (bool includeQueuedRows) const;
     /** Offline, a block starts only once the impulses its lines asked for are installed. */
     void waitForOfflineImpulses();
     /** True while a line's impulse computation has not been handed to its simulation. */
@@ -391,6 +393,7 @@ private:
     int mPreparedSampleRate = -1;
     ResamplingStage mResampling;
     std::atomic<bool> mProcessingStarted { false };
+    bool mOfflineWaitTimedOut = false;
     float mPreviousInputGain = 1.0f;
     float mPreviousOutputGain = 1.0f;
     std::array<std::atomic<float>, 2> mInputPeak {}, mOutputPeak {};

@@ -121,22 +121,28 @@ void KestrinProcess::prepareToPlay (double sampleRate, int samplesPerBlock)
     suspendProcessing (false);
 }
 
-void KestrinProcess::waitForPendingImpulses (int timeoutMs, bool includeQueuedRows)
+bool KestrinProcess::isImpulseWorkPending (bool includeQueuedRows) const
+{
+    const bool rowsQueued = mAnySimulationRowPending.load() || mSimulationRowsHanding.load();
+    return (includeQueuedRows && rowsQueued) || anyImpulsePending();
+}
+
+bool KestrinProcess::waitForPendingImpulses (int timeoutMs, bool includeQueuedRows)
 {
     const auto start = juce::Time::getMillisecondCounter();
 
-    auto rowsQueued = [this] { return mAnySimulationRowPending.load() || mSimulationRowsHanding.load(); };
-
-    while ((includeQueuedRows && rowsQueued()) || anyImpulsePending())
+    while (isImpulseWorkPending (includeQueuedRows))
     {
         if (juce::Time::getMillisecondCounter() - start >= (juce::uint32) timeoutMs)
         {
             traceLog ("Timeout waiting for NewImpulseLoading");
-            return;
+            return false;
         }
 
         juce::Thread::sleep (1);
     }
+
+    return true;
 }
 
 void KestrinProcess::waitForOfflineImpulses()
@@ -148,7 +154,12 @@ void KestrinProcess::waitForOfflineImpulses()
     if (onMessageThread)
         handPendingSimulationRows();
 
-    waitForPendingImpulses (offlineImpulseWaitTimeoutMs, ! onMessageThread);
+    // After a timeout (a message thread that never runs its timer, say) the blocks go on
+    // without waiting until the late work is done, so a render never stalls block by block.
+    if (mOfflineWaitTimedOut)
+        mOfflineWaitTimedOut = isImpulseWorkPending (! onMessageThread);
+    else
+        mOfflineWaitTimedOut = ! waitForPendingImpulses (offlineImpulseWaitTimeoutMs, ! onMessageThread);
 }
 
 //==============================================================================
