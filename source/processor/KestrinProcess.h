@@ -279,6 +279,8 @@ private:
     juce::String getLineRowText (int line, int row, float value) const;
 
     void setUpFolders();
+    /** Hands the preset and user impulse folders to the preset manager and the filter thread. */
+    void holdFolders (const SettingsFile::Values& values);
     void writeLogHeader();
     void readServerConfiguration();
     void chooseDefaultGuiScale();

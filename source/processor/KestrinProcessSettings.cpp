@@ -24,9 +24,7 @@ void KestrinProcess::loadConfigFile()
     auto values = SettingsFile::defaultValues (juce::File (gMakerFolder.get()), SettingsFile::mainDisplayUserArea());
 
     // The default folders are held whether or not a file is read, so every save writes them.
-    mMainTreatment->setPresetFolder (values.presetFolder.getFullPathName());
-    mUserImpulseFolder.setFolder (values.userImpulseFolder.getFullPathName());
-    mFilterThread.setUserImpulseFolder (mUserImpulseFolder.getFolder());
+    holdFolders (values);
 
     if (! settings.load (values))
     {
@@ -36,9 +34,7 @@ void KestrinProcess::loadConfigFile()
     }
 
     const ScopedRestoringFlag restoring (*this);
-    mMainTreatment->setPresetFolder (values.presetFolder.getFullPathName());
-    mUserImpulseFolder.setFolder (values.userImpulseFolder.getFullPathName());
-    mFilterThread.setUserImpulseFolder (mUserImpulseFolder.getFolder());
+    holdFolders (values);
     mUpdateAlerts = values.updateAlerts;
     mConvertQuilletAlerts = values.convertQuilletAlerts;
     giUserIrOffset = values.userIrOffset;
@@ -46,6 +42,13 @@ void KestrinProcess::loadConfigFile()
     mGuiSizeIndex = values.guiSizeIndex;
     traceLevel = values.traceLevel;
     setQuilletMode (values.quilletMode, false);
+}
+
+void KestrinProcess::holdFolders (const SettingsFile::Values& values)
+{
+    mMainTreatment->setPresetFolder (values.presetFolder.getFullPathName());
+    mUserImpulseFolder.setFolder (values.userImpulseFolder.getFullPathName());
+    mFilterThread.setUserImpulseFolder (mUserImpulseFolder.getFolder());
 }
 
 void KestrinProcess::saveConfigFile()
