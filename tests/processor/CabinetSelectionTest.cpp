@@ -25,10 +25,16 @@ class CabinetSelectionTest : public testing::Test
 protected:
     KestrinProcess processor;
 
-    /** Lets the background read of the cabinet folders finish and be taken over. */
+    /** Lets the background read of the cabinet folders finish and be taken over. The read
+        marks itself finished before it calls its listeners on the message thread, and its
+        thread ends after them. */
     void letLibraryArrive()
     {
-        ASSERT_TRUE (kestrin::test::dispatchMessagesUntil ([] { return CblListThread::getInstance()->getState() == 2; }));
+        ASSERT_TRUE (kestrin::test::dispatchMessagesUntil ([]
+        {
+            const auto read = CblListThread::getInstance();
+            return read->getState() == 2 && ! read->isThreadRunning();
+        }));
         kestrin::test::dispatchPendingMessages();
     }
 };
