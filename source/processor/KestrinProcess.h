@@ -348,6 +348,8 @@ private:
     /** True while a line's impulse computation has not been handed to its simulation. */
     bool anyImpulsePending() const;
     void applyLevel (juce::AudioBuffer<float>& buffer, float gain, float& previousGain);
+    /** No non-finite sample leaves processBlock: each becomes 0, and the block logs an error. */
+    void clearNonFiniteOutput (juce::AudioBuffer<float>& buffer);
     void copyMonoInputToRight (juce::AudioBuffer<float>& buffer) const;
     bool editorIsOpen() const { return mEditorShell.load() != nullptr; }
 

@@ -170,7 +170,10 @@ void KestrinProcess::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     const int n = buffer.getNumSamples();
 
     if (mRateDisabled)
+    {
+        clearNonFiniteOutput (buffer);   // the input passes unchanged, but never a NaN
         return;
+    }
 
     if (isSuspended() || mPreparedBlockSize <= 0)
     {
@@ -199,10 +202,14 @@ void KestrinProcess::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 
     applyLevel (buffer, mOutputGain, mPreviousOutputGain);
 
+    clearNonFiniteOutput (buffer);
+    updateMeters (2, buffer);
+}
+
+void KestrinProcess::clearNonFiniteOutput (juce::AudioBuffer<float>& buffer)
+{
     if (const int cleared = clearNonFiniteSamples (buffer); cleared > 0)
         traceLog ("Err 807 processBlock: %d non-finite output samples set to 0", cleared);
-
-    updateMeters (2, buffer);
 }
 
 void KestrinProcess::copyMonoInputToRight (juce::AudioBuffer<float>& buffer) const

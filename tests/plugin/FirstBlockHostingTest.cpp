@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace
 {
@@ -136,4 +137,31 @@ TEST_F (FirstBlockTest, ACompressorSwitchedOnForTheFirstBlockGivesFiniteOutput)
             EXPECT_TRUE (allFinite (processBlocks (noise (4 * 512, 1.0f)))) << rate << " Hz, input " << input;
         }
     }
+}
+
+TEST_F (FirstBlockTest, ANonFiniteInputNeverLeavesTheBlockAndTheSoundRecovers)
+{
+    for (const auto rate : { 48000.0, 192000.0, 32000.0 })
+    {
+        reload (rate, 256);
+        auto bad = makeSine (440.0f, 0.5f, 256);
+        bad.setSample (0, 17, std::numeric_limits<float>::quiet_NaN());
+        bad.setSample (1, 100, std::numeric_limits<float>::infinity());
+        bad.setSample (0, 200, -std::numeric_limits<float>::infinity());
+
+        const auto first = processBlocks (bad);
+        EXPECT_TRUE (allFinite (first)) << rate << " Hz";
+
+        if (rate == 32000.0)   // passed through: only the non-finite samples change
+        {
+            EXPECT_EQ (first.getSample (0, 17), 0.0f);
+            EXPECT_EQ (first.getSample (0, 18), bad.getSample (0, 18));
+        }
+
+        const auto after = processBlocks (makeSine (440.0f, 0.5f, 40 * 256));
+        EXPECT_TRUE (allFinite (after)) << rate << " Hz";
+        EXPECT_GT (after.getMagnitude (0, 30 * 256, 10 * 256), 0.05f) << rate << " Hz: the sound comes back";
+    }
+
+    EXPECT_TRUE (readPluginLog().contains ("non-finite output samples set to 0"));
 }
