@@ -114,7 +114,8 @@ public:
     void prepareInstanceModules (int instance);
     /** Every module of a line but its cabinet stage re-reads all its rows. */
     void updateChainModules (int instance);
-    /** The modules of every line re-read the host values, whatever the mode (after a restore). */
+    /** After a restore into a prepared object, the modules of every line re-read the host
+        values, whatever the mode. */
     void handAllRowsToModules();
     void resetModuleStates();
     void renderInstances (juce::AudioBuffer<float>& buffer, int numSamples);

@@ -77,6 +77,10 @@ void KestrinProcess::updateChainModules (int line)
 
 void KestrinProcess::handAllRowsToModules()
 {
+    // Before the first prepare there is nothing to do: prepareToPlay hands every row on.
+    if (! mEnginePrepared)
+        return;
+
     // Row 10 is not handed again: the cabinet arrives through its restored reference.
     for (int line = 0; line < getNumInstances(); ++line)
     {
