@@ -86,10 +86,18 @@ void CompressorModule::applyRow (int row, bool force) noexcept
 
 void CompressorModule::applyThreshold (float v) noexcept
 {
+    // Before the first threshold there is none to ramp from (0 would give an infinite gain).
+    const bool first = threshold == 0.0f;
     previousThreshold = threshold;
     previousInverseThreshold = inverseThreshold;
     threshold = std::pow (10.0f, (63.0f * v - 63.0f) / 10.0f);
     inverseThreshold = 1.0f / threshold;
+
+    if (first)
+    {
+        previousThreshold = threshold;
+        previousInverseThreshold = inverseThreshold;
+    }
 }
 
 void CompressorModule::applyAttack (float a, bool force) noexcept
@@ -116,13 +124,14 @@ void CompressorModule::applyMakeUp (float m) noexcept
     if (m == makeUpGain)
         return;
 
-    previousMakeUpGain = makeUpGain;
+    previousMakeUpGain = makeUpGain == 0.0f ? m : makeUpGain;   // the first make-up starts at full level
     makeUpGain = m;
 }
 
 float CompressorModule::gainForLevel (float t, float u) const noexcept
 {
-    return t > level ? 1.0f : std::pow (u * level, (inverseRatio - 1.0f) * 0.5f);
+    const float overThreshold = u * level;
+    return t > level || ! (overThreshold > 0.0f) ? 1.0f : std::pow (overThreshold, (inverseRatio - 1.0f) * 0.5f);
 }
 
 void CompressorModule::process (float* block, int n) noexcept

@@ -9,8 +9,8 @@
 /** Dynamics stage of a line: a feed-forward compressor on the signal's power. A mean-square
     level is smoothed with separate attack and release times; above the threshold the gain
     follows the ratio, and a make-up gain is applied afterwards. Threshold and make-up changes
-    ramp over one block and switching on or off fades over one block. The gain applied to the
-    last sample is published for the gain-reduction meter. */
+    ramp over one block (the first ones apply at once) and switching on or off fades over one
+    block. The gain applied to the last sample is published for the gain-reduction meter. */
 class CompressorModule
 {
 public:

@@ -28,4 +28,6 @@ public:
 
     CabInfo cabinet;
     bool cabinetMissing = false;
+    /** The requestNumber of the settings this impulse was computed from. */
+    unsigned requestNumber = 0;
 };

@@ -15,6 +15,7 @@ struct ImpulseSettings
     bool settingsChanged = true;  // cabinet name or a microphone value changed since the last snapshot
     bool reloadData = true;       // the source must be loaded
     bool forceReload = false;     // load even when the cabinet name is empty
+    unsigned requestNumber = 0;   // echoed by the result, so the asker knows which request it answers
 };
 
 /** Computes convolution kernels in the background for one simulation.

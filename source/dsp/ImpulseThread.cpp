@@ -68,7 +68,7 @@ void ImpulseThread::run()
 
         const std::lock_guard<std::mutex> lock (queueMutex);
         if (! newRequestPending)
-            postImpulseReady (std::move (request->cabinet));
+            postImpulseReady (std::move (*request));
         else if (! waitingRequest.has_value())
             waitingRequest = std::move (request);   // interrupted by a stop: computed after the restart
     }
@@ -76,10 +76,11 @@ void ImpulseThread::run()
     traceLog (1, "exit ImpulseThread :: run");
 }
 
-void ImpulseThread::postImpulseReady (CabInfo cabinet)
+void ImpulseThread::postImpulseReady (ImpulseSettings request)
 {
     ImpulseReadyMessage message;
     computation->fillMessage (message);
-    message.cabinet = std::move (cabinet);
+    message.cabinet = std::move (request.cabinet);
+    message.requestNumber = request.requestNumber;
     deliver (message);
 }

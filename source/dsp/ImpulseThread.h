@@ -43,7 +43,7 @@ public:
 private:
     void run() override;
     bool shouldStopComputing() const;
-    void postImpulseReady (CabInfo cabinet);
+    void postImpulseReady (ImpulseSettings request);
 
     Delivery deliver;
     SampleRateSource hostSampleRate;

@@ -157,6 +157,7 @@ void KestrinSimulationHP::computePartitionSize()
     previousBlockLength = 0;
     ownSpectraReady = false;
     termsValid = false;
+    fadePending = false;   // a prepared stage starts in its switch position
 }
 
 void KestrinSimulationHP::rebuildKernelStore()
@@ -169,6 +170,7 @@ void KestrinSimulationHP::rebuildKernelStore()
     impulsePending = false;
     swapCountdown = -1;
     activeHalf = 0;
+    kernelsHeard = false;
 }
 
 // Impulse requests and the cabinet -------------------------------------------------------
@@ -207,6 +209,7 @@ void KestrinSimulationHP::copySettingsToSource()
 
 void KestrinSimulationHP::sendRequest()
 {
+    sentSettings.requestNumber = ++lastRequest;
     impulseSource->requestImpulse (sentSettings);
 }
 
@@ -403,22 +406,33 @@ void KestrinSimulationHP::handleMessage (const juce::Message& message)
     if (ready == nullptr)
         return;
 
-    const std::lock_guard<std::mutex> lock (kernelMutex);
-    if (ready->partitionSize == 0 || ready->partitionSize != partitionSize.load())
+    {
+        const std::lock_guard<std::mutex> lock (kernelMutex);
+        acceptImpulse (*ready);
+    }
+
+    // Only the impulse source's thread delivers, so this is the only writer.
+    if (ready->requestNumber > answeredRequest.load())
+        answeredRequest = ready->requestNumber;
+}
+
+void KestrinSimulationHP::acceptImpulse (const ImpulseReadyMessage& message)
+{
+    if (message.partitionSize == 0 || message.partitionSize != partitionSize.load())
         return;
 
-    if (! messageFitsKernelStore (*ready))
+    if (! messageFitsKernelStore (message))
     {
         traceLog ("KestrinSimulationHP: line %d ignored an impulse whose spectra do not fit its kernel store", lineIndex);
         return;
     }
 
-    host.setCabinetMissing (lineIndex, ready->cabinetMissing);
+    host.setCabinetMissing (lineIndex, message.cabinetMissing);
     {
         const std::lock_guard<std::mutex> displayLock (displayMutex);
-        displayImpulse = ready->displayImpulse;
+        displayImpulse = message.displayImpulse;
     }
-    installKernels (*ready);
+    installKernels (message);
     host.postImpulseUpdated (lineIndex);
 }
 
@@ -500,6 +514,9 @@ void KestrinSimulationHP::runBlock (float* block, int n, int sizeIndex, const fl
 
 void KestrinSimulationHP::runSlice (float* block, int n, int sizeIndex, const float* const* spectra, bool kernelsLocked) noexcept
 {
+    if (kernelsLocked && impulsePending && ! kernelsHeard)
+        startWithPendingKernels();
+
     const bool on = enabled.load(), fade = fadePending.load();
     if (! on && ! fade)
     {
@@ -509,6 +526,8 @@ void KestrinSimulationHP::runSlice (float* block, int n, int sizeIndex, const fl
         previousBlockLength = n;
         return;
     }
+
+    kernelsHeard = true;
 
     const bool allTerms = overload.load() != 0.0f;
     const float* const* inputSpectra = spectra != nullptr ? spectra : computeTerms (block, n, sizeIndex, allTerms);
@@ -529,6 +548,16 @@ void KestrinSimulationHP::runSlice (float* block, int n, int sizeIndex, const fl
     previousBlockLength = n;
     writeOutput (block, n, dry, on, fade, pending, kernelsLocked);
     keepDryHistory (n);
+}
+
+void KestrinSimulationHP::startWithPendingKernels() noexcept
+{
+    // The idle half's overlap was cleared when its kernels were installed, as the
+    // stream's history is silence after prepare: no warm-up is needed.
+    activeHalf = 1 - activeHalf;
+    impulsePending = false;
+    swapCountdown = -1;
+    kernelsHeard = true;
 }
 
 const float* const* KestrinSimulationHP::computeTerms (float* block, int n, int sizeIndex, bool allTerms) noexcept
@@ -650,10 +679,4 @@ void KestrinSimulationHP::clearOverlapsAfterFadeOut (bool kernelsLocked) noexcep
 
     overlaps[static_cast<size_t> (1 - activeHalf)].clear();
     swapCountdown = -1;
-}
-
-bool KestrinSimulationHP::hasImpulsePending() const
-{
-    const std::lock_guard<std::mutex> lock (kernelMutex);
-    return impulsePending;
 }

@@ -18,7 +18,8 @@
 /** The cabinet stage of one line: convolves the signal, its square and its cube with the
     kernels of the line's impulse, in the frequency domain at the internal rate, with one
     FFT per block sized to the block. New kernels are warmed up in the idle half of a
-    double-buffered store and cross-faded in over one block; switching miking on or off
+    double-buffered store and cross-faded in over one block (the first kernels after
+    prepare are used at once, at full level); switching miking on or off
     fades over one block; a dry path delayed by 20 or 22 samples is mixed in.
 
     Threads: process, computeInputTerms and convolve run on the audio thread; handleMessage
@@ -114,8 +115,9 @@ public:
         this line's own when null) with this line's kernels, mixed with its own dry block. */
     void convolve (float* block, int n, int fftSize, int sizeIndex, const float* const* spectra) noexcept;
 
-    /** True while new kernels wait in the idle half for their warm-up and cross-fade. */
-    bool hasImpulsePending() const;
+    /** True from a request to the impulse source until the impulse that answers it (or a
+        newer one) has been handed to this stage. */
+    bool isImpulseComputing() const noexcept { return answeredRequest.load() < lastRequest.load(); }
 
     /** True when getTermSpectra holds the spectra of the current block. */
     bool areTermsValid() const noexcept { return termsValid.load(); }
@@ -150,6 +152,8 @@ private:
     void storeEnabled (bool on);
     bool messageFitsKernelStore (const ImpulseReadyMessage& message) const noexcept;
     void installKernels (const ImpulseReadyMessage& message) noexcept;
+    void acceptImpulse (const ImpulseReadyMessage& message);
+    void startWithPendingKernels() noexcept;
 
     int chooseSizeIndex (int n, int sizeIndex) const noexcept;
     void runBlock (float* block, int n, int sizeIndex, const float* const* spectra) noexcept;
@@ -204,6 +208,10 @@ private:
     bool impulsePending = false;
     int swapCountdown = -1;
     int activeHalf = 0;
+    // False from prepare until the active half first reaches the output: until then the
+    // stage has no sound to cross-fade from, so pending kernels are used at once.
+    bool kernelsHeard = false;
+    std::atomic<unsigned> lastRequest { 0 }, answeredRequest { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestrinSimulationHP)
 };

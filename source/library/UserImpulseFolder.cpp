@@ -275,6 +275,12 @@ juce::Array<CabInfo>& UserImpulseFolder::listOf (int line)
     return mLists[static_cast<size_t> (juce::jlimit (0, numLines - 1, line))];
 }
 
+void UserImpulseFolder::setList (int line, const juce::Array<CabInfo>& list)
+{
+    if (juce::isPositiveAndBelow (line, numLines))
+        mLists[static_cast<size_t> (line)] = list;
+}
+
 void UserImpulseFolder::clearLists()
 {
     for (auto& list : mLists)

@@ -79,6 +79,9 @@ public:
     /** Empties every line's list. */
     void clearLists();
 
+    /** Replaces a line's list (a line out of range is left alone). */
+    void setList (int line, const juce::Array<CabInfo>& list);
+
     /** Appends the impulse file at path to the line's list, unless the list
         already holds it (ignoring case) or the file is not a usable impulse file. */
     void addUserImpulse (int line, const juce::String& path);

@@ -112,6 +112,11 @@ public:
     void processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&) override;
 
     void prepareInstanceModules (int instance);
+    /** Every module of a line but its cabinet stage re-reads all its rows. */
+    void updateChainModules (int instance);
+    /** After a restore into a prepared object, the modules of every line re-read the host
+        values, whatever the mode. */
+    void handAllRowsToModules();
     void resetModuleStates();
     void renderInstances (juce::AudioBuffer<float>& buffer, int numSamples);
     void processInstance (float* samples, int numSamples, int instance);
@@ -275,6 +280,8 @@ private:
     juce::String getLineRowText (int line, int row, float value) const;
 
     void setUpFolders();
+    /** Hands the preset and user impulse folders to the preset manager and the filter thread. */
+    void holdFolders (const SettingsFile::Values& values);
     void writeLogHeader();
     void readServerConfiguration();
     void chooseDefaultGuiScale();
@@ -314,6 +321,10 @@ private:
     juce::File findUserImpulseFile (const juce::String& reference) const;
     int addUserImpulse (int line, const juce::File& file);
     void queueCabinetWarning (const juce::String& name, int kind);
+    juce::Array<CabInfo> getLineImpulses (int line) const;
+    void setLineImpulses (int line, const juce::Array<CabInfo>& impulses);
+    /** The destination of a line copy waits for the source's unresolved reference, not its own. */
+    void copyPendingReference (int source, int destination);
     int resolveLine (int line) const;
     void createInstanceModules (int line);
     std::unique_ptr<KestrinSimulationHP> createSimulation (int line);
@@ -323,15 +334,23 @@ private:
     void deleteReleasedModules();
     void notifyImpulseUpdated (int line);
     void prepareEngine (int maxInternalBlock);
+    void settleLineMix();
     void updateRampTable (int numSamples);
     void renderLine (const juce::AudioBuffer<float>& buffer, int numSamples, int line, int inputChannel, bool anySolo);
     bool anySoloActive() const;
     int findSharedInputLine (int side) const;
     float hostRow (int line, int row) const;
     void releaseGivenUpSlots();
-    void waitForPendingImpulses();
+    /** False when the timeout passed first. */
+    bool waitForPendingImpulses (int timeoutMs, bool includeQueuedRows);
+    bool isImpulseWorkPending (bool includeQueuedRows) const;
+    /** Offline, a block starts only once the impulses its lines asked for are installed. */
+    void waitForOfflineImpulses();
+    /** True while a line's impulse computation has not been handed to its simulation. */
     bool anyImpulsePending() const;
     void applyLevel (juce::AudioBuffer<float>& buffer, float gain, float& previousGain);
+    /** No non-finite sample leaves processBlock: each becomes 0, and the block logs an error. */
+    void clearNonFiniteOutput (juce::AudioBuffer<float>& buffer);
     void copyMonoInputToRight (juce::AudioBuffer<float>& buffer) const;
     bool editorIsOpen() const { return mEditorShell.load() != nullptr; }
 
@@ -367,6 +386,8 @@ private:
     bool mPowerAmpLinked = false;
     std::array<int, 2> mSharedInputLine { 0, 1 };
     std::array<float, numLineRows> mClipboard {};
+    juce::Array<CabInfo> mClipboardImpulses;
+    CabListEntry mClipboardEntry;
     bool mClipboardFilled = false;
     AsyncEventHandler mEvents;
 
@@ -377,6 +398,7 @@ private:
     int mPreparedSampleRate = -1;
     ResamplingStage mResampling;
     std::atomic<bool> mProcessingStarted { false };
+    bool mOfflineWaitTimedOut = false;
     float mPreviousInputGain = 1.0f;
     float mPreviousOutputGain = 1.0f;
     std::array<std::atomic<float>, 2> mInputPeak {}, mOutputPeak {};
@@ -395,7 +417,7 @@ private:
     std::array<LineModules, maxInstances> mModules, mReleasedModules;
     std::atomic<bool> mReleasedPending { false };
     std::array<std::atomic<juce::uint32>, maxInstances> mSimulationRowsPending {};
-    std::atomic<bool> mAnySimulationRowPending { false };
+    std::atomic<bool> mAnySimulationRowPending { false }, mSimulationRowsHanding { false };
     std::array<std::atomic<bool>, maxInstances> mCabinetMissing;
 
     // Cabinet selection

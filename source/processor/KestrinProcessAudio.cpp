@@ -2,9 +2,12 @@
 
 #include "foundation/SseLevel.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr int impulseWaitTimeoutMs = 10000;
+constexpr int offlineImpulseWaitTimeoutMs = 5000;
 
 struct RateLatency
 {
@@ -23,6 +26,26 @@ const RateLatency* findSupportedRate (double sampleRate)
             return &entry;
 
     return nullptr;
+}
+
+/** Sets every non-finite sample to 0; returns how many there were. */
+int clearNonFiniteSamples (juce::AudioBuffer<float>& buffer)
+{
+    int count = 0;
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (samples[i]))
+            {
+                samples[i] = 0.0f;
+                ++count;
+            }
+    }
+
+    return count;
 }
 
 /** The rate in kHz with at most six significant digits and no trailing zeros. */
@@ -59,6 +82,7 @@ void KestrinProcess::prepareToPlay (double sampleRate, int samplesPerBlock)
 
         mLastRefusedRate = sampleRate;
         setLatencySamples (0);
+        suspendProcessing (false);   // the construction's suspension: a suspended block would be cleared
         return;
     }
 
@@ -82,7 +106,7 @@ void KestrinProcess::prepareToPlay (double sampleRate, int samplesPerBlock)
     for (int instance = 0; instance < getNumInstances(); ++instance)
         prepareInstanceModules (instance);
 
-    waitForPendingImpulses();
+    waitForPendingImpulses (impulseWaitTimeoutMs, false);
 
     const auto latency = getLatencyForRate (sampleRate);
     setLatencySamples (latency);
@@ -97,23 +121,46 @@ void KestrinProcess::prepareToPlay (double sampleRate, int samplesPerBlock)
     suspendProcessing (false);
 }
 
-void KestrinProcess::waitForPendingImpulses()
+bool KestrinProcess::isImpulseWorkPending (bool includeQueuedRows) const
+{
+    const bool rowsQueued = mAnySimulationRowPending.load() || mSimulationRowsHanding.load();
+    return (includeQueuedRows && rowsQueued) || anyImpulsePending();
+}
+
+bool KestrinProcess::waitForPendingImpulses (int timeoutMs, bool includeQueuedRows)
 {
     const auto start = juce::Time::getMillisecondCounter();
 
-    while (anyImpulsePending())
+    while (isImpulseWorkPending (includeQueuedRows))
     {
-        if (juce::Time::getMillisecondCounter() - start >= (juce::uint32) impulseWaitTimeoutMs)
+        if (juce::Time::getMillisecondCounter() - start >= (juce::uint32) timeoutMs)
         {
             traceLog ("Timeout waiting for NewImpulseLoading");
-            return;
+            return false;
         }
 
-        juce::Thread::sleep (5);
+        juce::Thread::sleep (1);
     }
+
+    return true;
 }
 
+void KestrinProcess::waitForOfflineImpulses()
+{
+    // Rows queued for the timer would reach the simulations at a moment that depends on
+    // thread timing: on the message thread they are handed on here, elsewhere awaited.
+    const bool onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
 
+    if (onMessageThread)
+        handPendingSimulationRows();
+
+    // After a timeout (a message thread that never runs its timer, say) the blocks go on
+    // without waiting until the late work is done, so a render never stalls block by block.
+    if (mOfflineWaitTimedOut)
+        mOfflineWaitTimedOut = isImpulseWorkPending (! onMessageThread);
+    else
+        mOfflineWaitTimedOut = ! waitForPendingImpulses (offlineImpulseWaitTimeoutMs, ! onMessageThread);
+}
 
 //==============================================================================
 void KestrinProcess::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -123,7 +170,10 @@ void KestrinProcess::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     const int n = buffer.getNumSamples();
 
     if (mRateDisabled)
+    {
+        clearNonFiniteOutput (buffer);   // the input passes unchanged, but never a NaN
         return;
+    }
 
     if (isSuspended() || mPreparedBlockSize <= 0)
     {
@@ -133,6 +183,9 @@ void KestrinProcess::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 
     if (n <= 0)
         return;
+
+    if (isNonRealtime())
+        waitForOfflineImpulses();
 
     if (! buffer.hasBeenCleared())
         copyMonoInputToRight (buffer);
@@ -148,7 +201,15 @@ void KestrinProcess::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
                              [this] (juce::AudioBuffer<float>& internal, int count) { renderInstances (internal, count); });
 
     applyLevel (buffer, mOutputGain, mPreviousOutputGain);
+
+    clearNonFiniteOutput (buffer);
     updateMeters (2, buffer);
+}
+
+void KestrinProcess::clearNonFiniteOutput (juce::AudioBuffer<float>& buffer)
+{
+    if (const int cleared = clearNonFiniteSamples (buffer); cleared > 0)
+        traceLog ("Err 807 processBlock: %d non-finite output samples set to 0", cleared);
 }
 
 void KestrinProcess::copyMonoInputToRight (juce::AudioBuffer<float>& buffer) const

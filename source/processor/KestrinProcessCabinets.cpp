@@ -143,17 +143,21 @@ void KestrinProcess::handSimulationRow (int line, int row)
 
 void KestrinProcess::handPendingSimulationRows()
 {
-    if (! mAnySimulationRowPending.exchange (false))
-        return;
+    // Raised before the flag is taken and lowered once the rows have sent their requests,
+    // so an offline block that waits for them never sees neither.
+    mSimulationRowsHanding = true;
 
-    for (int line = 0; line < maxInstances; ++line)
-    {
-        const auto rows = mSimulationRowsPending[(size_t) line].exchange (0);
+    if (mAnySimulationRowPending.exchange (false))
+        for (int line = 0; line < maxInstances; ++line)
+        {
+            const auto rows = mSimulationRowsPending[(size_t) line].exchange (0);
 
-        for (int row = rowMikingCabinet; row < rowMikingDryWet && line < getNumInstances(); ++row)
-            if ((rows & (1u << row)) != 0)
-                handSimulationRow (line, row);
-    }
+            for (int row = rowMikingCabinet; row < rowMikingDryWet && line < getNumInstances(); ++row)
+                if ((rows & (1u << row)) != 0)
+                    handSimulationRow (line, row);
+        }
+
+    mSimulationRowsHanding = false;
 }
 
 void KestrinProcess::notifyCabinetChanged (int line)

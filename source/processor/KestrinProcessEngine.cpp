@@ -47,6 +47,25 @@ void KestrinProcess::prepareEngine (int maxInternalBlock)
     mRampTable.assign ((size_t) maxInternalBlock, 0.0f);
     mRampLength = 0;
     mEnginePrepared = true;
+    settleLineMix();
+}
+
+void KestrinProcess::settleLineMix()
+{
+    // The stream starts afresh after prepare: there is no earlier block to fade or ramp from.
+    const bool anySolo = anySoloActive();
+
+    for (int line = 0; line < maxInstances; ++line)
+    {
+        const auto index = (size_t) line;
+        const auto volume = channelVolumeGain (hostRow (line, rowChannelVol));
+        const auto pan = panGains (hostRow (line, rowChannelPan));
+
+        mInstanceOn[index] = line < getNumInstances() && hostRow (line, rowChannelOnOff) >= 0.5f;
+        mInstanceAudible[index] = anySolo ? hostRow (line, rowChannelSolo) != 0.0f : hostRow (line, rowChannelMute) == 0.0f;
+        mPreviousLeftGain[index] = volume * pan.left;
+        mPreviousRightGain[index] = volume * pan.right;
+    }
 }
 
 void KestrinProcess::updateRampTable (int n)

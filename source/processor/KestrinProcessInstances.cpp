@@ -87,9 +87,16 @@ void KestrinProcess::copyInstance (int source, int destination, bool keepLevelAn
         return;
 
     const int lastRow = keepLevelAndPan ? rowChannelSolo : lastLineRow;
+    const auto entry = mSelectedEntries[(size_t) source];
+
+    // Row 10 numbers the line's own impulses too, so the list travels before the rows.
+    setLineImpulses (destination, getLineImpulses (source));
+    copyPendingReference (source, destination);
 
     for (int row = firstLineRow; row <= lastRow; ++row)
         applyParameter (hostIndex (destination, row), getHostValue (hostIndex (source, row)));
+
+    setInstanceCabEntry (entry, destination);
 }
 
 void KestrinProcess::copyInstanceToClipboard (int line)
@@ -100,6 +107,8 @@ void KestrinProcess::copyInstanceToClipboard (int line)
     for (int row = firstLineRow; row <= lastLineRow; ++row)
         mClipboard[(size_t) (row - firstLineRow)] = getHostValue (hostIndex (line, row));
 
+    mClipboardImpulses = getLineImpulses (line);
+    mClipboardEntry = mSelectedEntries[(size_t) line];
     mClipboardFilled = true;
 }
 
@@ -108,8 +117,39 @@ void KestrinProcess::pasteInstance (int line)
     if (! isLine (line) || ! mClipboardFilled)
         return;
 
+    setLineImpulses (line, mClipboardImpulses);
+
     for (int row = firstLineRow; row <= lastLineRow; ++row)
         applyParameter (hostIndex (line, row), mClipboard[(size_t) (row - firstLineRow)]);
+
+    setInstanceCabEntry (mClipboardEntry, line);
+}
+
+juce::Array<CabInfo> KestrinProcess::getLineImpulses (int line) const
+{
+    const std::lock_guard<std::mutex> lock (mLibraryLock);
+    return mUserImpulseFolder.getList (line);
+}
+
+void KestrinProcess::setLineImpulses (int line, const juce::Array<CabInfo>& impulses)
+{
+    const std::lock_guard<std::mutex> lock (mLibraryLock);
+    mUserImpulseFolder.setList (line, impulses);
+}
+
+void KestrinProcess::copyPendingReference (int source, int destination)
+{
+    if (source == destination)
+        return;
+
+    mPendingReferences.removeIf ([destination] (const auto& pending) { return pending.first == destination; });
+
+    for (int i = mPendingReferences.size(); --i >= 0;)
+        if (mPendingReferences.getReference (i).first == source)
+        {
+            mPendingReferences.add ({ destination, mPendingReferences.getReference (i).second });
+            break;
+        }
 }
 
 void KestrinProcess::resetInstancePair (int pair)

@@ -52,24 +52,52 @@ void KestrinProcess::prepareInstanceModules (int line)
     const int maxBlock = mResampling.getMaxInternalBlock (mPreparedBlockSize);
 
     modules.powerAmp->prepare (rate, maxBlock);
-    modules.powerAmp->updateAllParameters();
-
     modules.simulation->setSampleRateAndBlockSize (mPreparedBlockSize, mPreparedSampleRate);
     modules.simulation->updateAllParameters();
-
     modules.equalizer->prepare (rate, maxBlock);
-    modules.equalizer->updateAllParameters();
-
     modules.exciter->prepare (rate);
+    modules.compressor->prepare (rate);
+    modules.reverb->prepare (rate);
+
+    updateChainModules (line);
+}
+
+void KestrinProcess::updateChainModules (int line)
+{
+    auto& modules = mModules[(size_t) line];
+
+    modules.powerAmp->updateAllParameters();
+    modules.equalizer->updateAllParameters();
     modules.exciter->setParameter (rowExcOnOff, hostRow (line, rowExcOnOff));
     modules.exciter->setParameter (27, hostRow (line, 27));
     modules.exciter->setParameter (28, hostRow (line, 28));
-
-    modules.compressor->prepare (rate);
     modules.compressor->updateAllParameters();
-
-    modules.reverb->prepare (rate);
     modules.reverb->updateAllParameters();
+}
+
+void KestrinProcess::handAllRowsToModules()
+{
+    // Before the first prepare there is nothing to do: prepareToPlay hands every row on.
+    if (! mEnginePrepared)
+        return;
+
+    // Row 10 is not handed again: the cabinet arrives through its restored reference.
+    for (int line = 0; line < getNumInstances(); ++line)
+    {
+        if (! mModules[(size_t) line].exists())
+            continue;
+
+        for (int row = rowMikingCabinet + 1; row < rowMikingDryWet; ++row)
+            handSimulationRow (line, row);
+
+        const juce::ScopedLock lock (getCallbackLock());
+        auto& simulation = *mModules[(size_t) line].simulation;
+        simulation.parameterChanged (rowMikingOnOff);
+        simulation.parameterChanged (rowMikingDryWet);
+        updateChainModules (line);
+    }
+
+    updateSharedInputLines();
 }
 
 void KestrinProcess::resetModuleStates()
@@ -98,7 +126,7 @@ void KestrinProcess::resetModuleStates()
 bool KestrinProcess::anyImpulsePending() const
 {
     for (int line = 0; line < getNumInstances(); ++line)
-        if (const auto& simulation = mModules[(size_t) line].simulation; simulation != nullptr && ! simulation->hasImpulsePending())
+        if (const auto& simulation = mModules[(size_t) line].simulation; simulation != nullptr && simulation->isImpulseComputing())
             return true;
 
     return false;

@@ -20,15 +20,21 @@ SettingsFile::Values KestrinProcess::currentSettings() const
 
 void KestrinProcess::loadConfigFile()
 {
+    const auto settings = SettingsFile::standard();
     auto values = SettingsFile::defaultValues (juce::File (gMakerFolder.get()), SettingsFile::mainDisplayUserArea());
 
-    if (! SettingsFile::standard().load (values))
+    // The default folders are held whether or not a file is read, so every save writes them.
+    holdFolders (values);
+
+    if (! settings.load (values))
+    {
+        if (! settings.getFile().exists())
+            saveConfigFile();   // a first run leaves its settings for the next one
         return;
+    }
 
     const ScopedRestoringFlag restoring (*this);
-    mMainTreatment->setPresetFolder (values.presetFolder.getFullPathName());
-    mUserImpulseFolder.setFolder (values.userImpulseFolder.getFullPathName());
-    mFilterThread.setUserImpulseFolder (mUserImpulseFolder.getFolder());
+    holdFolders (values);
     mUpdateAlerts = values.updateAlerts;
     mConvertQuilletAlerts = values.convertQuilletAlerts;
     giUserIrOffset = values.userIrOffset;
@@ -36,6 +42,13 @@ void KestrinProcess::loadConfigFile()
     mGuiSizeIndex = values.guiSizeIndex;
     traceLevel = values.traceLevel;
     setQuilletMode (values.quilletMode, false);
+}
+
+void KestrinProcess::holdFolders (const SettingsFile::Values& values)
+{
+    mMainTreatment->setPresetFolder (values.presetFolder.getFullPathName());
+    mUserImpulseFolder.setFolder (values.userImpulseFolder.getFullPathName());
+    mFilterThread.setUserImpulseFolder (mUserImpulseFolder.getFolder());
 }
 
 void KestrinProcess::saveConfigFile()

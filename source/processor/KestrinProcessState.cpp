@@ -139,6 +139,9 @@ juce::MemoryBlock KestrinProcess::writeExtraStateXml() const
 void KestrinProcess::setStateInformation (const void* data, int sizeInBytes)
 {
     const ScopedRestoringFlag restoring (*this);
+    // In the Quillet mode the simulation rows are only stored, so a prepared object would keep
+    // playing its old settings: every restored row reaches the modules, whatever the mode.
+    const juce::ScopeGuard handRestoredRows { [this] { handAllRowsToModules(); } };
     StateReader reader (data, (size_t) juce::jmax (0, sizeInBytes));
 
     const auto version = reader.readInt();

@@ -337,6 +337,56 @@ TEST_F (SimulationFixture, AnImpulseForAnotherPartitionSizeChangesNothing)
     EXPECT_EQ (host.updatedLines.size(), 1u);
 }
 
+TEST_F (SimulationFixture, TheFirstKernelsAfterPrepareAreHeardInTheFirstBlockAndLaterOnesCrossFade)
+{
+    const Samples first = sparseKernel ({ { 2, 0.9f }, { 1500, -0.4f } });
+    createSimulation (48000, 128);
+    setRow (KestrinSimulationHP::rowDryWet, 1.0f);
+
+    for (int prepare = 0; prepare < 2; ++prepare)
+    {
+        if (prepare > 0)
+            simulation->prepare();
+        install ({ first, {}, {} });
+
+        const Samples input = randomSamples (4 * 256, 9);
+        const Samples output = runStream (input, { 256 });
+        const auto expected = convolveDirect (input, first);
+        for (size_t i = 0; i < input.size(); ++i)
+            ASSERT_NEAR (output[i], expected[i], 1e-5) << "prepare " << prepare << " sample " << i;
+    }
+
+    // Once heard, a new impulse waits for its warm-up: the next block still plays the old one.
+    Samples block = randomSamples (256, 10);
+    const Samples input = block;
+    install ({ sparseKernel ({ { 0, -1.0f } }), {}, {} });
+    run (block.data(), 256);
+    EXPECT_GT (std::abs (block[10] + input[10]), 1e-3f);
+}
+
+TEST_F (SimulationFixture, ARequestIsComputingUntilItsOwnAnswerIsInstalled)
+{
+    createSimulation (48000, 128);
+    ASSERT_TRUE (simulation->isImpulseComputing()) << "prepare asks for an impulse";
+    const auto first = source->last.requestNumber;
+
+    setRow (KestrinSimulationHP::rowMicrophone, 0.5f);
+    const auto newest = source->last.requestNumber;
+    ASSERT_GT (newest, first);
+
+    auto answer = [this] (unsigned number)
+    {
+        auto message = makeImpulse (simulation->getPartitionSize(), { sparseKernel ({ { 0, 1.0f } }), {}, {} });
+        message->requestNumber = number;
+        simulation->handleMessage (*message);
+    };
+
+    answer (first);
+    EXPECT_TRUE (simulation->isImpulseComputing()) << "an older request's answer";
+    answer (newest);
+    EXPECT_FALSE (simulation->isImpulseComputing());
+}
+
 // Dry path and mix ----------------------------------------------------------------------------
 
 struct DryCase

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <thread>
 
 namespace
@@ -24,10 +25,16 @@ class CabinetSelectionTest : public testing::Test
 protected:
     KestrinProcess processor;
 
-    /** Lets the background read of the cabinet folders finish and be taken over. */
+    /** Lets the background read of the cabinet folders finish and be taken over. The read
+        marks itself finished before it calls its listeners on the message thread, and its
+        thread ends after them. */
     void letLibraryArrive()
     {
-        ASSERT_TRUE (kestrin::test::dispatchMessagesUntil ([] { return CblListThread::getInstance()->getState() == 2; }));
+        ASSERT_TRUE (kestrin::test::dispatchMessagesUntil ([]
+        {
+            const auto read = CblListThread::getInstance();
+            return read->getState() == 2 && ! read->isThreadRunning();
+        }));
         kestrin::test::dispatchPendingMessages();
     }
 };
@@ -148,4 +155,45 @@ TEST_F (CabinetSelectionTest, TheAlignmentModeIsSharedByEveryProcessorAndSaved)
     EXPECT_NE (giUserIrOffset.load(), before);
     EXPECT_TRUE (juce::File (gPluginFolder.get()).getChildFile ("Kestrin Velmora.cfg").existsAsFile());
     processor.setUserIrOffset (before);
+}
+
+TEST_F (CabinetSelectionTest, ACopiedSyncedOrPastedLinePlaysAndSavesTheSourcesUserImpulse)
+{
+    letLibraryArrive();
+    const auto file = writeImpulseFile ("copied.wav");
+    const auto path = file.getFullPathName();
+
+    struct Copy
+    {
+        const char* name;
+        std::function<void (KestrinProcess&)> run;
+    };
+
+    const Copy copies[] = {
+        { "copy keeping level and pan", [] (KestrinProcess& p) { p.copyInstance (0, 1, true); } },
+        { "copy", [] (KestrinProcess& p) { p.copyInstance (0, 1, false); } },
+        { "linked pair", [] (KestrinProcess& p) { p.setPairLinked (0, true); p.syncLinkedPair (0, 0); p.setPairLinked (0, false); } },
+        { "paste", [] (KestrinProcess& p) { p.copyInstanceToClipboard (0); p.pasteInstance (1); } },
+    };
+
+    for (const auto& copy : copies)
+    {
+        processor.setParameter (70 + 10, 0.001f);   // line 1 plays the second built-in cabinet
+        processor.loadInstanceCabinet (0, path, false);
+        ASSERT_EQ (processor.getCabinetReference (0), path);
+
+        copy.run (processor);
+        kestrin::test::dispatchPendingMessages();
+
+        EXPECT_EQ (processor.getParameterText (70 + 10), processor.getParameterText (10)) << copy.name;
+        EXPECT_TRUE (processor.getParameterText (70 + 10).isNotEmpty()) << copy.name;
+        EXPECT_EQ (processor.getInstanceCabEntry (1).path, path) << copy.name;
+        EXPECT_EQ (processor.getInstanceCabinetFile (1), file) << copy.name;
+
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        KestrinProcess restored;
+        restored.setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_EQ (restored.getCabinetReference (1), path) << copy.name;
+    }
 }

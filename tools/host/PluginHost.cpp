@@ -43,7 +43,7 @@ std::unique_ptr<juce::AudioPluginInstance> createInstance (const juce::File& bun
 }
 
 std::unique_ptr<PluginHost> PluginHost::load (const juce::File& bundle, double sampleRate, int blockSize,
-                                              int numInputs, juce::String& error)
+                                              int numInputs, juce::String& error, bool prepared)
 {
     if (numInputs != 1 && numInputs != 2)
     {
@@ -67,7 +67,9 @@ std::unique_ptr<PluginHost> PluginHost::load (const juce::File& bundle, double s
     if (! host->applyBusLayout (error))
         return {};
 
-    host->prepare (sampleRate, blockSize);
+    if (prepared)
+        host->prepare (sampleRate, blockSize);
+
     return host;
 }
 
@@ -184,11 +186,11 @@ bool PluginHost::isBypassed() const
 }
 
 //==============================================================================
-void PluginHost::prepare (double sampleRate, int blockSize)
+void PluginHost::prepare (double sampleRate, int blockSize, int activations)
 {
     // VST3 hosting reads the latency before activating the plug-in, which sets
     // it while activating: a second activation reports the latency for these settings.
-    for (int activation = 0; activation < 2; ++activation)
+    for (int activation = 0; activation < activations; ++activation)
     {
         plugin->releaseResources();
         plugin->setRateAndBufferSizeDetails (sampleRate, blockSize);

@@ -13,10 +13,11 @@ class PluginHost
 {
 public:
     /** Loads the first plug-in in a bundle with a mono (numInputs 1) or stereo
-        input and a stereo output, prepared for the given rate and block size.
+        input and a stereo output, prepared for the given rate and block size
+        (unless prepared is false: then prepare() must come before any audio).
         Returns nullptr and fills in the error when any step fails. */
     static std::unique_ptr<PluginHost> load (const juce::File& bundle, double sampleRate, int blockSize,
-                                             int numInputs, juce::String& error);
+                                             int numInputs, juce::String& error, bool prepared = true);
 
     ~PluginHost();
 
@@ -46,11 +47,15 @@ public:
 
     //==============================================================================
     // Audio
-    void prepare (double sampleRate, int blockSize);
+    /** Releases and prepares the plug-in; by default twice, so the latency it reports is
+        the one it set for these settings (one activation is what a host does at first). */
+    void prepare (double sampleRate, int blockSize, int activations = 2);
     double sampleRate() const { return preparedRate; }
     int blockSize() const { return preparedBlockSize; }
     int numInputs() const { return inputChannels; }
     int latency() const;
+    /** Offline processing (a bounce): the plug-in is told so with every block. */
+    void setOffline (bool offline) { plugin->setNonRealtime (offline); }
 
     /** Processes a buffer of two channels (the first one holds a mono input)
         and at most blockSize() samples. */

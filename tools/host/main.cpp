@@ -24,7 +24,7 @@ const char* const usage =
     "  kestrin-host render <bundle> [--in in.wav] --out out.wav [--rate 48000] [--block 512] [--mono]\n"
     "                      [--set INDEX=VALUE]... [--state-in file] [--state-out file]\n"
     "VALUE is a normalised parameter value from 0 to 1. Without --in, a 4 second plucked-string\n"
-    "phrase is rendered. The output is a 24-bit stereo WAV, aligned to the input.\n";
+    "phrase is rendered. The output is a 24-bit stereo WAV, aligned to the input, rendered offline.\n";
 
 /** A mistake in the command line: reported with the usage text. */
 struct UsageError : std::runtime_error
@@ -221,6 +221,7 @@ int render (RenderOptions options)
 {
     const auto input = loadInput (options);
     auto host = loadPlugin (options.bundle, options.rate, options.blockSize, options.mono ? 1 : 2);
+    host->setOffline (true);   // a render is a bounce: the same input and state give the same file
 
     if (options.stateIn != juce::File())
         restoreState (*host, options.stateIn);
