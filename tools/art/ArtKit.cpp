@@ -412,33 +412,35 @@ void drawLed (juce::Graphics& g, juce::Rectangle<float> lens, float cornerRadius
     juce::Path shape;
     shape.addRoundedRectangle (lens, cornerRadius);
 
-    // Housing: a dark ring round the lens, sunk into the panel.
-    juce::Path housing;
-    housing.addRoundedRectangle (lens.expanded (1.5f), cornerRadius + 1.5f);
-    g.setColour (juce::Colour (0xff101012));
-    g.fillPath (housing);
-
+    // Light spilling out of the lens: a wide, soft halo and a tight, bright one.
     if (brightness > 0.0f)
-        drawGlow (g, shape, colour.withMultipliedBrightness (1.0f), glowRadius, 0.85f * brightness);
+    {
+        const auto halo = colour.interpolatedWith (juce::Colours::white, 0.15f);
+        drawGlow (g, shape, halo, glowRadius, 0.9f * brightness);
+        drawGlow (g, shape, halo, juce::jmax (1, glowRadius / 3), 0.8f * brightness);
+    }
 
-    const auto unlit = colour.withMultipliedSaturation (0.7f).withMultipliedBrightness (0.22f);
-    const auto rim = unlit.interpolatedWith (colour, brightness * 0.75f);
-    const auto core = unlit.interpolatedWith (colour.interpolatedWith (juce::Colours::white, 0.75f), brightness);
-    const auto mid = unlit.interpolatedWith (colour.withMultipliedBrightness (1.1f), brightness);
+    // The lens: a nearly white hot core, the saturated colour towards the edge.
+    const auto unlit = colour.withMultipliedSaturation (0.75f).withMultipliedBrightness (0.25f);
+    const auto edge = unlit.interpolatedWith (colour.withMultipliedBrightness (0.8f), brightness);
+    const auto body = unlit.interpolatedWith (colour, brightness);
+    const auto core = unlit.interpolatedWith (colour.interpolatedWith (juce::Colours::white, 0.8f), brightness);
 
-    juce::ColourGradient fill (core, lens.getCentre(), rim, { lens.getX(), lens.getY() }, true);
-    fill.addColour (0.45, mid);
+    const auto radius = juce::jmax (lens.getWidth(), lens.getHeight()) * 0.62f;
+    juce::ColourGradient fill (core, lens.getCentre(), edge, lens.getCentre().translated (radius, 0.0f), true);
+    fill.addColour (0.3, core.interpolatedWith (body, 0.5f));
+    fill.addColour (0.62, body);
     g.setGradientFill (fill);
     g.fillPath (shape);
 
-    // Dark inner edge of the lens, then a specular reflection at the top.
-    g.setColour (juce::Colours::black.withAlpha (0.45f));
-    g.strokePath (shape, juce::PathStrokeType (juce::jmax (0.8f, lens.getWidth() * 0.06f)));
+    // A darker rim where the lens meets its housing, then the reflection of a light above.
+    g.setColour (colour.withMultipliedBrightness (0.35f).withAlpha (0.8f));
+    g.strokePath (shape, juce::PathStrokeType (juce::jmax (0.7f, lens.getWidth() * 0.05f)));
 
-    const auto reflection = lens.reduced (lens.getWidth() * 0.18f, 0.0f)
-                                .withHeight (lens.getHeight() * 0.38f)
-                                .translated (0.0f, lens.getHeight() * 0.08f);
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.55f), reflection.getCentreX(), reflection.getY(),
+    const auto reflection = lens.reduced (lens.getWidth() * 0.2f, 0.0f)
+                                .withHeight (lens.getHeight() * 0.34f)
+                                .translated (0.0f, lens.getHeight() * 0.07f);
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.65f), reflection.getCentreX(), reflection.getY(),
                                              juce::Colours::white.withAlpha (0.0f), reflection.getCentreX(), reflection.getBottom(), false));
     g.fillRoundedRectangle (reflection, juce::jmin (reflection.getWidth(), reflection.getHeight()) * 0.5f);
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace kestrin::host
+{
+/** What the X server shows of a component on the desktop: the pixels of its area
+    of its top-level window, child windows (a plug-in's embedded editor) included.
+    A null image when the component is not on screen or the display cannot be read.
+    Message thread only. */
+juce::Image captureComponentPixels (juce::Component&);
+
+/** Runs the message loop for at least minimumMs, then captures every 100 ms until
+    two captures in a row are equal or timeoutMs has passed; returns the last capture. */
+juce::Image captureWhenSettled (juce::Component&, int minimumMs, int timeoutMs);
+
+/** Writes the image as PNG, replacing the file; false when it cannot be written. */
+bool writePng (const juce::Image&, const juce::File&);
+}
