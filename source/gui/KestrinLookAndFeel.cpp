@@ -205,7 +205,7 @@ void KestrinLookAndFeel::drawPopupMenuItem (Graphics& g, const Rectangle<int>& a
         g.fillPath (tick, tick.getTransformToScaleToFit (iconArea, true));
     }
 
-    auto textArea = r;
+    auto textArea = r.withTrimmedLeft (iconWidth);
 
     if (hasSubMenu)
     {

@@ -83,7 +83,7 @@ void KestrinSlider::mouseDown (const juce::MouseEvent& e)
 {
     juce::Slider::mouseDown (e);
 
-    if (e.mods.isAltDown())
+    if (e.mods.isAltDown() && isEnabled())
         setValue (mDefaultValue, juce::sendNotificationSync);
 }
 
@@ -108,7 +108,7 @@ void KestrinSlider::mouseDoubleClick (const juce::MouseEvent&)
 void KestrinSlider::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
     // A purely horizontal swipe steps nothing.
-    if (wheel.deltaY == 0.0f)
+    if (wheel.deltaY == 0.0f || ! isEnabled())
         return;
 
     const auto step = wheel.deltaY > 0.0f ? getInterval() : -getInterval();
@@ -181,7 +181,7 @@ void KestrinSlider::editValueAsText()
 {
     auto* box = getValueBox();
 
-    if (box == nullptr || box->isEditing())
+    if (box == nullptr || box->isEditing() || ! isEnabled())
         return;
 
     box->setEditText (getTextFromValue (getValue()).removeCharacters (getTextValueSuffix()));

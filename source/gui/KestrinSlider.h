@@ -37,7 +37,8 @@ public:
     void tickValueBox();
     int getValueBoxTicks() const noexcept { return mValueBoxTicks; }
 
-    /** Opens the typed-value editor in the value box; the typed text is applied when it closes. */
+    /** Opens the typed-value editor in the value box (not on a disabled knob); the typed text is
+        applied when it closes. */
     void editValueAsText();
 
     /** Keeps the value box at y (slider coordinates) with that font height, through every

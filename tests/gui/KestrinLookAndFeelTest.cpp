@@ -145,3 +145,44 @@ TEST (KestrinLookAndFeel, CabinetLabelsAreCutOffOthersFitted)
     EXPECT_TRUE (drawsBelowFirstLine ("Mic Label"));
 }
 }
+
+namespace
+{
+TEST (KestrinLookAndFeel, ScrollBarsShowOnlyTheirVerticalSlot)
+{
+    KestrinLookAndFeelHolder view;
+    const auto background = juce::Colour (0xffff0000);
+
+    struct BarCase
+    {
+        bool vertical;
+        int width, height;
+        bool indented;
+    };
+
+    for (const auto& c : { BarCase { false, 200, 16, false }, BarCase { true, 16, 200, true }, BarCase { true, 14, 200, false } })
+    {
+        juce::ScrollBar bar (c.vertical);
+        bar.setColour (juce::ScrollBar::backgroundColourId, background);
+        bar.setColour (juce::ScrollBar::thumbColourId, juce::Colours::blue);
+
+        juce::Image image (juce::Image::ARGB, c.width, c.height, true);
+        {
+            juce::Graphics g (image);
+            view->drawScrollbar (g, bar, 0, 0, c.width, c.height, c.vertical, 20, 50, false, false);
+        }
+
+        if (! c.vertical)
+        {
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    ASSERT_EQ (image.getPixelAt (x, y), background) << "a horizontal bar draws only its background";
+            continue;
+        }
+
+        EXPECT_EQ (image.getPixelAt (0, 100) == background, c.indented) << "slot indented by one from 16 pixels: " << c.width;
+        EXPECT_NE (image.getPixelAt (1, 100), background) << c.width;
+        EXPECT_GT (image.getPixelAt (c.width / 2, 40).getBlue(), 128) << "the thumb";
+    }
+}
+}

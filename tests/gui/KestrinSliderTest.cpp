@@ -311,6 +311,20 @@ TEST_F (KnobInWindow, ClickOnTheValueTextOpensTheEditorAndARightClickDoesNot)
     EXPECT_FALSE (box->isBeingEdited()) << "the framework label's own editor never starts";
 }
 
+TEST_F (KnobInWindow, DisabledKnobIgnoresAltPressWheelAndTypedValues)
+{
+    knob->setEnabled (false);
+    const auto centre = knobCentre();
+
+    mouse.click (centre, juce::ModifierKeys (juce::ModifierKeys::altModifier));
+    mouse.wheel (centre, 0.0f, 1.0f);
+    mouse.doubleClick (centre);
+
+    EXPECT_DOUBLE_EQ (knob->getValue(), 20.0);
+    EXPECT_FALSE (knob->getValueBox()->isEditing());
+    EXPECT_EQ (changes, 0);
+}
+
 TEST_F (KnobInWindow, DeletingTheKnobWhileEditingIsSafe)
 {
     knob->editValueAsText();
