@@ -3,6 +3,7 @@
 #include "art/ArtKit.h"
 #include "art/ArtRegistry.h"
 #include "art/ContactSheet.h"
+#include "art/KitSwatches.h"
 
 #include <iostream>
 #include <set>
@@ -16,16 +17,17 @@ const char* const usage =
     "usage:\n"
     "  kestrin-art render <folder> [--expected names.txt]\n"
     "  kestrin-art check <folder>\n"
+    "  kestrin-art swatches <file.png>\n"
     "render writes every picture as <name>.png or <name>.jpg and contact-sheet.png; with --expected it\n"
     "fails unless the registered names are exactly the lines of names.txt. check reads the pictures back\n"
-    "and tests each one's size, frame count and content.\n";
+    "and tests each one's size, frame count and content, and that rendering it again gives the same file. swatches draws every helper of the drawing kit.\n";
 
 juce::File fileOf (const Picture& picture, const juce::File& folder)
 {
     return folder.getChildFile (juce::String (picture.name) + "." + picture.format);
 }
 
-void writePicture (const Picture& picture, const juce::Image& image, const juce::File& file)
+juce::MemoryBlock encode (const Picture& picture, const juce::Image& image)
 {
     std::unique_ptr<juce::ImageFileFormat> format;
 
@@ -44,12 +46,19 @@ void writePicture (const Picture& picture, const juce::Image& image, const juce:
     if (! format->writeImageToStream (image, encoded))
         throw std::runtime_error (picture.name + ": cannot encode");
 
+    return encoded.getMemoryBlock();
+}
+
+void writePicture (const Picture& picture, const juce::Image& image, const juce::File& file)
+{
+    const auto encoded = encode (picture, image);
+
     // Unchanged files keep their time stamps, so nothing that embeds them is rebuilt.
     juce::MemoryBlock existing;
-    if (file.loadFileAsData (existing) && existing == encoded.getMemoryBlock())
+    if (file.loadFileAsData (existing) && existing == encoded)
         return;
 
-    if (! file.replaceWithData (encoded.getData(), encoded.getDataSize()))
+    if (! file.replaceWithData (encoded.getData(), encoded.getSize()))
         throw std::runtime_error ("cannot write " + file.getFullPathName().toStdString());
 }
 
@@ -169,7 +178,12 @@ int check (const juce::File& folder)
     {
         const auto file = fileOf (picture, folder);
         const auto image = juce::ImageFileFormat::loadFrom (file);
-        const auto fault = faultOf (picture, image);
+        auto fault = faultOf (picture, image);
+
+        // Rendering again must give the same file: no unseeded noise, no stray memory.
+        juce::MemoryBlock written;
+        if (fault.empty() && (! file.loadFileAsData (written) || written != encode (picture, picture.render())))
+            fault = "a second rendering differs from the file";
 
         if (! fault.empty())
         {
@@ -195,6 +209,12 @@ int main (int argc, char** argv)
 
         if (args.size() == 2 && args[0] == "check")
             return check (folder);
+
+        if (args.size() == 2 && args[0] == "swatches")
+        {
+            writePicture ({ "swatches", 0, 0, 1, "png", {} }, kestrin::art::makeKitSwatches(), folder);
+            return 0;
+        }
 
         if (args[0] == "render" && (args.size() == 2 || (args.size() == 4 && args[2] == "--expected")))
             return render (folder, args.size() == 4 ? juce::File::getCurrentWorkingDirectory().getChildFile (args[3])
