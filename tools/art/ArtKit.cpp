@@ -172,6 +172,22 @@ juce::Rectangle<int> frameArea (const juce::Image& strip, int frames, int index)
     return { 0, index * frameHeight, strip.getWidth(), frameHeight };
 }
 
+juce::Image renderFilmstrip (int width, int frameHeight, int frames,
+                             const std::function<void (juce::Graphics&, juce::Rectangle<float>, float)>& drawFrame)
+{
+    auto strip = makeImage (width, frameHeight * frames);
+
+    for (int i = 0; i < frames; ++i)
+    {
+        juce::Graphics g (strip);
+        const auto area = frameArea (strip, frames, i);
+        g.reduceClipRegion (area);
+        drawFrame (g, area.toFloat(), frames > 1 ? (float) i / (float) (frames - 1) : 0.0f);
+    }
+
+    return strip;
+}
+
 //==============================================================================
 namespace
 {

@@ -87,6 +87,14 @@ juce::Image makeKitSwatches()
               style.pointer = juce::Colour (0xffff7a1a);
               style.knurls = 0;
               knob (im, a, style, 0.8f); } },
+        { "renderFilmstrip: 5 knob frames", [] (auto& im, auto a) {
+              const auto strip = renderFilmstrip (44, 44, 5, [] (juce::Graphics& g, juce::Rectangle<float> frame, float position) {
+                  drawLitKnob (g, frame, juce::jmap (position, -2.4f, 2.4f), {}, 11u);
+              });
+              juce::Graphics g (im);
+              for (int i = 0; i < 5; ++i)
+                  g.drawImage (strip, a.getX() + 8 + 46 * i, a.getY() + 98, 44, 44, 0, 44 * i, 44, 44);
+          } },
         { "latoFont cuts", [] (auto& im, auto a) {
               juce::Graphics g (im);
               const Cut cuts[] = { Cut::light, Cut::book, Cut::medium, Cut::heavy, Cut::bold, Cut::black };

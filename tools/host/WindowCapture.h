@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+/** Reading a window's pixels from the X server. Self-contained (JUCE's GUI modules and
+    libX11), so any tool that shows components can compile it in. */
 namespace kestrin::host
 {
 /** What the X server shows of a component on the desktop: the pixels of its area
