@@ -1,17 +1,34 @@
 #include "host/WindowCapture.h"
 
-#include "host/PluginHost.h"
-
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstring>
 #include <memory>
 
+namespace juce
+{
+// The Linux message loop's single step; MessageManager offers no public form of it
+// when modal loops are disabled.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 namespace kestrin::host
 {
 namespace
 {
+void pumpMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, milliseconds);
+
+    do
+    {
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+    while (juce::Time::getMillisecondCounter() < end);
+}
+
 struct DisplayCloser
 {
     void operator() (Display* display) const { XCloseDisplay (display); }
@@ -99,13 +116,13 @@ juce::Image captureComponentPixels (juce::Component& component)
 
 juce::Image captureWhenSettled (juce::Component& component, int minimumMs, int timeoutMs)
 {
-    PluginHost::pumpMessages (minimumMs);
+    pumpMessages (minimumMs);
     auto previous = captureComponentPixels (component);
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs - minimumMs);
 
     while (juce::Time::getMillisecondCounter() < end)
     {
-        PluginHost::pumpMessages (100);
+        pumpMessages (100);
         auto next = captureComponentPixels (component);
 
         if (samePixels (previous, next))
