@@ -1,0 +1,455 @@
+#include "gui/KestrinLookAndFeel.h"
+
+#include "gui/EmbeddedTypefaces.h"
+#include "gui/KestrinSlider.h"
+#include "gui/KestrinSliderLabel.h"
+
+using namespace juce;
+
+namespace
+{
+constexpr int mediumStyle = 2;
+constexpr int heavyStyle = 3;
+const Colour disabledColour (0x80808080);
+
+Font embeddedFont (int style, float height)
+{
+    auto font = getEmbeddedTypeface (style, false);
+    font.setHeight (height);
+    return font;
+}
+}
+
+Colour KestrinLookAndFeel::createBaseColour (Colour colour, bool hasFocus, bool isMouseOver, bool isButtonDown)
+{
+    const auto base = colour.withMultipliedSaturation (hasFocus ? 1.3f : 0.9f);
+
+    if (isButtonDown)
+        return base.contrasting (0.2f);
+
+    if (isMouseOver)
+        return base.contrasting (0.1f);
+
+    return base;
+}
+
+float KestrinLookAndFeel::getTooltipFontHeight() const
+{
+    return Component::getCurrentlyModalComponent() != nullptr ? 16.0f : 28.0f * mfScale;
+}
+
+//==============================================================================
+bool KestrinLookAndFeel::areScrollbarButtonsVisible()
+{
+    return false;
+}
+
+void KestrinLookAndFeel::drawScrollbar (Graphics& g, ScrollBar& bar, int x, int y, int width, int height,
+                                        bool isScrollbarVertical, int thumbStartPosition, int thumbSize, bool, bool)
+{
+    g.fillAll (bar.findColour (ScrollBar::backgroundColourId));
+
+    if (! isScrollbarVertical)
+        return;
+
+    const auto indent = jmin (width, height) > 15 ? 1.0f : 0.0f;
+    const auto thumbIndent = indent + 1.0f;
+    const auto fx = (float) x, fy = (float) y, fw = (float) width, fh = (float) height;
+
+    Path slot;
+    slot.addRectangle (fx + indent, fy + indent - 1.0f, fw - 2.0f * indent, fh - 2.0f * indent + 2.0f);
+
+    Path thumb;
+    if (thumbSize > 0)
+        thumb.addRectangle (fx + thumbIndent, (float) thumbStartPosition + thumbIndent, fw - 2.0f * thumbIndent,
+                            (float) thumbSize - 2.0f * thumbIndent + 2.0f);
+
+    const auto thumbColour = bar.findColour (ScrollBar::thumbColourId);
+    auto trackColour1 = thumbColour.overlaidWith (Colour (0x44000000));
+    auto trackColour2 = thumbColour.overlaidWith (Colour (0x19000000));
+
+    if (bar.isColourSpecified (ScrollBar::trackColourId))
+        trackColour1 = trackColour2 = bar.findColour (ScrollBar::trackColourId);
+
+    g.setGradientFill (ColourGradient (trackColour1, fx, 0.0f, trackColour2, fx + fw * 0.7f, 0.0f, false));
+    g.fillPath (slot);
+    g.setGradientFill (ColourGradient (Colours::transparentBlack, fx + fw * 0.6f, 0.0f,
+                                       Colour (0x19000000), fx + fw, 0.0f, false));
+    g.fillPath (slot);
+
+    g.setColour (thumbColour);
+    g.fillPath (thumb);
+
+    {
+        Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (x + width / 2, y, width, height);
+        g.setGradientFill (ColourGradient (Colour (0x10000000), fx + fw * 0.6f, 0.0f,
+                                           Colours::transparentBlack, fx + fw, 0.0f, false));
+        g.fillPath (thumb);
+    }
+
+    g.setColour (Colour (0x4c000000));
+    g.strokePath (thumb, PathStrokeType (0.4f));
+}
+
+//==============================================================================
+void KestrinLookAndFeel::drawButtonBackground (Graphics& g, Button& button, const Colour& backgroundColour,
+                                               bool isMouseOver, bool isButtonDown)
+{
+    const auto enabled = button.isEnabled();
+    const auto focused = button.hasKeyboardFocus (true);
+    const auto thickness = ! enabled ? 0.4f : (isButtonDown || isMouseOver || focused) ? 1.8f : 0.7f;
+    const auto half = thickness * 0.5f;
+
+    const auto left = button.isConnectedOnLeft() ? 0.1f : half;
+    const auto right = button.isConnectedOnRight() ? 0.1f : half;
+    const auto top = button.isConnectedOnTop() ? 0.1f : half;
+    const auto bottom = button.isConnectedOnBottom() ? 0.1f : half;
+
+    const auto colour = createBaseColour (backgroundColour, focused, isMouseOver, isButtonDown)
+                            .withMultipliedAlpha (enabled ? 1.0f : 0.5f);
+
+    drawGlassLozenge (g, left, top, (float) button.getWidth() - left - right,
+                      (float) button.getHeight() - top - bottom, colour, thickness, 10.0f,
+                      button.isConnectedOnLeft(), button.isConnectedOnRight(),
+                      button.isConnectedOnTop(), button.isConnectedOnBottom());
+}
+
+void KestrinLookAndFeel::drawToggleButton (Graphics& g, ToggleButton& button, bool isMouseOver, bool isButtonDown)
+{
+    if (button.hasKeyboardFocus (true))
+    {
+        g.setColour (button.findColour (TextEditor::focusedOutlineColourId));
+        g.drawRect (0, 0, button.getWidth(), button.getHeight());
+    }
+
+    const auto font = embeddedFont (mediumStyle, (float) button.getHeight() * 0.75f);
+    const auto tickSize = font.getHeight() * 1.1f;
+    const auto enabled = button.isEnabled();
+
+    drawTickBox (g, button, 4.0f, ((float) button.getHeight() - tickSize) * 0.5f, tickSize, tickSize,
+                 button.getToggleState(), enabled, isMouseOver, isButtonDown);
+
+    g.setColour (button.findColour (ToggleButton::textColourId).withMultipliedAlpha (enabled ? 1.0f : 0.5f));
+    g.setFont (font);
+
+    const auto textX = (int) tickSize + 5;
+    g.drawFittedText (button.getButtonText(), textX, 0, button.getWidth() - textX - 2, button.getHeight(),
+                      Justification::centredLeft, 10);
+}
+
+//==============================================================================
+void KestrinLookAndFeel::fillTextEditorBackground (Graphics& g, int, int, TextEditor& editor)
+{
+    g.fillAll (editor.findColour (TextEditor::backgroundColourId));
+}
+
+void KestrinLookAndFeel::drawTextEditorOutline (Graphics& g, int width, int height, TextEditor& editor)
+{
+    const auto focused = editor.isEnabled() && editor.hasKeyboardFocus (true) && ! editor.isReadOnly();
+    g.setColour (editor.findColour (focused ? TextEditor::focusedOutlineColourId : TextEditor::outlineColourId));
+    g.drawRect (0, 0, width, height);
+}
+
+//==============================================================================
+Font KestrinLookAndFeel::getPopupItemFont (float areaHeight)
+{
+    auto font = getPopupMenuFont();
+
+    if (areaHeight > 0.0f && font.getHeight() > areaHeight / 1.3f)
+        font.setHeight (areaHeight / 1.3f);
+
+    return font;
+}
+
+void KestrinLookAndFeel::drawPopupMenuItem (Graphics& g, const Rectangle<int>& area, bool isSeparator, bool isActive,
+                                            bool isHighlighted, bool isTicked, bool hasSubMenu, const String& text,
+                                            const String& shortcutKeyText, const Drawable* icon,
+                                            const Colour* textColourToUse)
+{
+    if (isSeparator)
+    {
+        auto r = area.reduced (5, 0);
+        r.removeFromTop (r.getHeight() / 2 - 1);
+
+        g.setColour (Colour (0x33000000));
+        g.fillRect (r.removeFromTop (1));
+        g.setColour (Colour (0x66ffffff));
+        g.fillRect (r.removeFromTop (1));
+        return;
+    }
+
+    auto r = area.reduced (1);
+    auto textColour = textColourToUse != nullptr ? *textColourToUse : findColour (PopupMenu::textColourId);
+
+    if (isHighlighted)
+    {
+        g.setColour (findColour (PopupMenu::highlightedBackgroundColourId));
+        g.fillRect (r);
+        textColour = findColour (PopupMenu::highlightedTextColourId);
+    }
+
+    g.setColour (textColour.withMultipliedAlpha (isActive ? 1.0f : 0.3f));
+
+    const auto font = getPopupItemFont ((float) area.getHeight());
+    g.setFont (font);
+
+    const auto iconWidth = jmin (r.getWidth(), (r.getHeight() * 5) / 4);
+    const auto iconArea = r.withWidth (iconWidth).reduced (3).toFloat();
+
+    if (icon != nullptr)
+        icon->drawWithin (g, iconArea, RectanglePlacement::centred | RectanglePlacement::onlyReduceInSize, 1.0f);
+    else if (isTicked)
+    {
+        const auto tick = getTickShape (1.0f);
+        g.fillPath (tick, tick.getTransformToScaleToFit (iconArea, true));
+    }
+
+    auto textArea = r.withTrimmedLeft (iconWidth);
+
+    if (hasSubMenu)
+    {
+        const auto arrowH = 0.6f * font.getAscent();
+        const auto x = (float) textArea.removeFromRight ((int) arrowH).getX();
+        const auto halfH = (float) textArea.getCentreY();
+
+        Path arrow;
+        arrow.addTriangle (x, halfH - arrowH * 0.5f, x, halfH + arrowH * 0.5f, x + arrowH * 0.6f, halfH);
+        g.fillPath (arrow);
+
+        textArea.removeFromRight (3);
+    }
+    else if (icon == nullptr)
+    {
+        textArea.removeFromRight (3);
+    }
+    else
+    {
+        const auto shift = (r.getHeight() * 5) / 4;
+        textArea = textArea.withX (textArea.getX() + shift).withWidth (textArea.getWidth() + shift);
+    }
+
+    g.drawFittedText (text, textArea, Justification::centredLeft, 1);
+
+    if (shortcutKeyText.isNotEmpty())
+    {
+        auto shortcutFont = font;
+        shortcutFont.setHeight (font.getHeight() * 0.75f);
+        shortcutFont.setHorizontalScale (0.95f);
+        g.setFont (shortcutFont);
+        g.drawText (shortcutKeyText, textArea, Justification::centredRight, true);
+    }
+}
+
+void KestrinLookAndFeel::getIdealPopupMenuItemSize (const String& text, bool isSeparator, int standardMenuItemHeight,
+                                                    int& idealWidth, int& idealHeight)
+{
+    if (isSeparator)
+    {
+        idealWidth = 50;
+        idealHeight = standardMenuItemHeight > 0 ? standardMenuItemHeight / 2 : 10;
+        return;
+    }
+
+    const auto font = getPopupItemFont ((float) standardMenuItemHeight);
+    idealHeight = standardMenuItemHeight > 0 ? standardMenuItemHeight : roundToInt (font.getHeight() * 1.3f);
+    idealWidth = font.getStringWidth (text) + (idealHeight + 5) * 2;
+}
+
+//==============================================================================
+void KestrinLookAndFeel::drawComboBox (Graphics& g, int width, int height, bool isButtonDown, int buttonX,
+                                       int buttonY, int buttonW, int buttonH, ComboBox& box)
+{
+    g.fillAll (box.findColour (ComboBox::backgroundColourId));
+
+    const auto enabled = box.isEnabled();
+    const auto focused = box.hasKeyboardFocus (true);
+
+    g.setColour (enabled && focused ? box.findColour (TextEditor::focusedOutlineColourId)
+                                    : box.findColour (ComboBox::outlineColourId));
+    g.drawRect (0, 0, width, height);
+
+    const auto t = ! enabled ? 0.3f : isButtonDown ? 1.2f : 0.5f;
+    const auto colour = createBaseColour (box.findColour (ComboBox::buttonColourId), focused, false, isButtonDown)
+                            .withMultipliedAlpha (enabled ? 1.0f : 0.5f);
+
+    drawGlassLozenge (g, (float) buttonX + t, (float) buttonY + t, (float) buttonW - 2.0f * t,
+                      (float) buttonH - 2.0f * t, colour, t, -1.0f, true, true, true, true);
+
+    if (! enabled)
+        return;
+
+    const auto bx = (float) buttonX, by = (float) buttonY, bw = (float) buttonW, bh = (float) buttonH;
+    Path arrows;
+    arrows.addTriangle (bx + bw * 0.5f, by + bh * 0.25f, bx + bw * 0.7f, by + bh * 0.45f, bx + bw * 0.3f, by + bh * 0.45f);
+    arrows.addTriangle (bx + bw * 0.5f, by + bh * 0.75f, bx + bw * 0.7f, by + bh * 0.55f, bx + bw * 0.3f, by + bh * 0.55f);
+
+    g.setColour (box.findColour (ComboBox::arrowColourId));
+    g.fillPath (arrows);
+}
+
+Font KestrinLookAndFeel::getComboBoxFont (ComboBox& box)
+{
+    return embeddedFont (mediumStyle, box.getHeight() == 20 ? 18.0f : (float) box.getHeight());
+}
+
+Label* KestrinLookAndFeel::createComboBoxTextBox (ComboBox&)
+{
+    auto* label = new Label (String(), String());
+    label->setLookAndFeel (this);
+    label->setMinimumHorizontalScale (0.9f);
+    return label;
+}
+
+void KestrinLookAndFeel::positionComboBoxText (ComboBox& box, Label& label)
+{
+    label.setBounds (2, 1, box.getWidth() - box.getHeight() + 3, box.getHeight() - 2);
+    label.setFont (getComboBoxFont (box));
+}
+
+//==============================================================================
+void KestrinLookAndFeel::drawLabel (Graphics& g, Label& label)
+{
+    g.fillAll (label.findColour (Label::backgroundColourId));
+
+    const auto enabled = label.isEnabled();
+
+    if (label.isBeingEdited())
+    {
+        if (enabled)
+        {
+            g.setColour (label.findColour (Label::outlineColourId));
+            g.drawRect (label.getLocalBounds());
+        }
+        return;
+    }
+
+    label.setBorderSize (BorderSize<int> (1, 2, 1, 2));
+
+    const auto alpha = enabled ? 1.0f : 0.5f;
+    const auto font = getLabelFont (label);
+    const auto textArea = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+
+    g.setColour (label.findColour (Label::textColourId).withMultipliedAlpha (alpha));
+    g.setFont (font);
+
+    if (label.getName().startsWith ("Cab Label"))
+        g.drawText (label.getText(), textArea, label.getJustificationType(), false);
+    else
+        g.drawFittedText (label.getText(), textArea, label.getJustificationType(),
+                          jmax (1, (int) ((float) label.getHeight() / font.getHeight())),
+                          label.getMinimumHorizontalScale());
+
+    g.setColour (label.findColour (Label::outlineColourId).withMultipliedAlpha (alpha));
+    g.drawRect (label.getLocalBounds());
+}
+
+//==============================================================================
+void KestrinLookAndFeel::drawRotarySlider (Graphics& g, int x, int y, int width, int height, float position,
+                                           float rotaryStartAngle, float rotaryEndAngle, Slider& slider)
+{
+    const auto radius = (float) (jmin (width / 2, height / 2) - 2);
+    const auto centreX = (float) x + (float) width * 0.5f;
+    const auto centreY = (float) y + (float) height * 0.5f;
+    const auto angle = rotaryStartAngle + position * (rotaryEndAngle - rotaryStartAngle);
+    const auto enabled = slider.isEnabled();
+    const auto mouseOver = enabled && slider.isMouseOverOrDragging();
+    const auto fill = slider.findColour (Slider::rotarySliderFillColourId);
+    const auto toCentre = AffineTransform::rotation (angle).translated (centreX, centreY);
+
+    const auto fillColour = enabled ? fill.withAlpha (mouseOver ? 1.0f : 0.7f) : disabledColour;
+
+    if (radius > 12.0f)
+    {
+        const auto rx = centreX - radius, ry = centreY - radius, rw = radius * 2.0f;
+
+        Path filledArc;
+        filledArc.addPieSegment (rx, ry, rw, rw, rotaryStartAngle, angle, 0.9f);
+        g.setColour (fillColour);
+        g.fillPath (filledArc);
+
+        Path pointer;
+        pointer.addLineSegment (Line<float> (0.0f, 0.0f, 0.0f, -radius), (float) height * 0.027f);
+        g.setColour (enabled ? fill.withAlpha ((uint8) 0xb3) : disabledColour);
+        g.fillPath (pointer, toCentre);
+
+        Path outlineArc;
+        outlineArc.addPieSegment (rx, ry, rw, rw, rotaryStartAngle, rotaryEndAngle, 0.9f);
+        outlineArc.closeSubPath();
+        g.setColour (enabled ? slider.findColour (Slider::rotarySliderOutlineColourId) : disabledColour);
+        g.strokePath (outlineArc, PathStrokeType (! enabled ? 0.3f : mouseOver ? 2.0f : 1.2f));
+        return;
+    }
+
+    const auto w = radius * 2.0f;
+    Path knob;
+    knob.addEllipse (-0.4f * w, -0.4f * w, 0.8f * w, 0.8f * w);
+    PathStrokeType (w * 0.1f).createStrokedPath (knob, knob);
+    knob.addLineSegment (Line<float> (0.0f, 0.0f, 0.0f, -radius), w * 0.2f);
+
+    g.setColour (fillColour);
+    g.fillPath (knob, toCentre);
+}
+
+Label* KestrinLookAndFeel::createSliderTextBox (Slider& slider)
+{
+    auto* box = new KestrinSliderLabel (dynamic_cast<KestrinSlider*> (&slider));
+
+    box->setJustificationType (Justification::centred);
+    box->setFont (embeddedFont (heavyStyle, 14.0f));
+
+    box->setColour (Label::textColourId, slider.findColour (Slider::textBoxTextColourId));
+    box->setColour (Label::backgroundColourId,
+                    slider.getSliderStyle() == Slider::LinearBar ? Colours::transparentBlack
+                                                                  : slider.findColour (Slider::textBoxBackgroundColourId));
+    box->setColour (Label::outlineColourId, slider.findColour (Slider::textBoxOutlineColourId));
+    box->setColour (TextEditor::outlineColourId, slider.findColour (Slider::textBoxOutlineColourId));
+    box->setColour (TextEditor::highlightColourId, Colour (0xffffffff));
+    box->setColour (TextEditor::highlightedTextColourId, Colour (0xff000000));
+    box->setColour (TextEditor::focusedOutlineColourId, Colour (0xff000000));
+    box->setColour (TextEditor::backgroundColourId, Colour (0xffffffff));
+
+    return box;
+}
+
+//==============================================================================
+TextLayout KestrinLookAndFeel::layoutTooltip (const String& text, Colour colour, float maxWidth, bool balanced) const
+{
+    AttributedString s;
+    s.setJustification (Justification::centredLeft);
+    s.append (text, embeddedFont (mediumStyle, getTooltipFontHeight()), colour);
+
+    TextLayout layout;
+
+    if (balanced)
+        layout.createLayoutWithBalancedLineLengths (s, maxWidth);
+    else
+        layout.createLayout (s, maxWidth);
+
+    return layout;
+}
+
+Rectangle<int> KestrinLookAndFeel::getTooltipBounds (const String& tipText, Point<int> screenPos,
+                                                     Rectangle<int> parentArea)
+{
+    const auto layout = layoutTooltip (tipText, Colours::black, 400.0f, true);
+    const auto w = (int) (layout.getWidth() + 14.0f);
+    const auto h = (int) (layout.getHeight() + 6.0f);
+
+    const auto x = screenPos.x > parentArea.getCentreX() ? screenPos.x - (w + 12) : screenPos.x + 24;
+    const auto y = screenPos.y > parentArea.getCentreY() ? screenPos.y - (h + 6) : screenPos.y + 6;
+
+    return Rectangle<int> (x, y, w, h).constrainedWithin (parentArea);
+}
+
+void KestrinLookAndFeel::drawTooltip (Graphics& g, const String& text, int width, int height)
+{
+    setColour (TooltipWindow::backgroundColourId, Colour (0xfff5f5f5));
+    g.fillAll (findColour (TooltipWindow::backgroundColourId));
+
+    g.setColour (findColour (TooltipWindow::outlineColourId));
+    g.drawRect (0, 0, width, height);
+
+    const auto layout = layoutTooltip (text, findColour (TooltipWindow::textColourId), (float) width, false);
+    layout.draw (g, Rectangle<float> (5.0f, 2.0f, (float) width - 5.0f, (float) height));
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The drawing of the framework controls in both views: buttons, toggles, text editors,
+    labels, combo boxes, rotary knobs and their value boxes, scroll bars, popup-menu items
+    and tooltips. Everything else is drawn as LookAndFeel_V3 draws it. */
+class KestrinLookAndFeel : public juce::LookAndFeel_V3
+{
+public:
+    KestrinLookAndFeel() = default;
+
+    /** The colour with focus, hover and press applied: saturation x1.3 focused, else x0.9;
+        then contrasted by 0.2 pressed, else by 0.1 under the mouse. */
+    static juce::Colour createBaseColour (juce::Colour, bool hasFocus, bool isMouseOver, bool isButtonDown);
+
+    /** The tooltip text's height: 28 x mfScale, or 16 while a modal component is active. */
+    float getTooltipFontHeight() const;
+
+    bool areScrollbarButtonsVisible() override;
+    void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height, bool isScrollbarVertical,
+                        int thumbStartPosition, int thumbSize, bool isMouseOver, bool isMouseDown) override;
+
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+                               bool isMouseOver, bool isButtonDown) override;
+    void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool isMouseOver, bool isButtonDown) override;
+
+    void fillTextEditorBackground (juce::Graphics&, int width, int height, juce::TextEditor&) override;
+    void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
+
+    void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                            const juce::Colour* textColour) override;
+    void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                    int& idealWidth, int& idealHeight) override;
+
+    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                       int buttonW, int buttonH, juce::ComboBox&) override;
+    juce::Font getComboBoxFont (juce::ComboBox&) override;
+    juce::Label* createComboBoxTextBox (juce::ComboBox&) override;
+    void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+
+    void drawLabel (juce::Graphics&, juce::Label&) override;
+
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+    juce::Label* createSliderTextBox (juce::Slider&) override;
+
+    juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+                                           juce::Rectangle<int> parentArea) override;
+    void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+
+    /** The GUI scale of the views; only the tooltip size reads it. */
+    float mfScale = 1.0f;
+
+private:
+    juce::Font getPopupItemFont (float areaHeight);
+    juce::TextLayout layoutTooltip (const juce::String& text, juce::Colour, float maxWidth, bool balanced) const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestrinLookAndFeel)
+};

@@ -1,0 +1,190 @@
+#include "gui/EmbeddedTypefaces.h"
+#include "gui/KestrinLookAndFeelHolder.h"
+#include "gui/KestrinSlider.h"
+#include "gui/KestrinSliderLabel.h"
+#include "gui/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using kestrin::test::dispatchPendingMessages;
+using kestrin::test::TestWindow;
+
+TEST (KestrinLookAndFeelHolder, OneSharedInstanceIsTheDefaultOnlyWhileAViewLives)
+{
+    auto& frameworkDefault = juce::LookAndFeel::getDefaultLookAndFeel();
+    ASSERT_EQ (dynamic_cast<KestrinLookAndFeel*> (&frameworkDefault), nullptr);
+
+    juce::WeakReference<juce::LookAndFeel> first;
+
+    {
+        auto view1 = std::make_unique<KestrinLookAndFeelHolder>();
+        first = &view1->get();
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &view1->get());
+
+        // A second plug-in object's view shares it; the first view going keeps the style.
+        auto view2 = std::make_unique<KestrinLookAndFeelHolder>();
+        EXPECT_EQ (&view2->get(), &view1->get());
+
+        juce::Slider plain;
+        view1.reset();
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &view2->get());
+        EXPECT_EQ (&plain.getLookAndFeel(), &view2->get());
+        EXPECT_EQ (view2->get().findColour (juce::TextButton::buttonColourId), juce::Colour (0xff411385));
+    }
+
+    EXPECT_EQ (first.get(), nullptr) << "the last view deletes the shared instance";
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &frameworkDefault);
+
+    // View switches neither leak nor leave a stale default.
+    for (int i = 0; i < 5; ++i)
+    {
+        KestrinLookAndFeelHolder view;
+        first = &view.get();
+    }
+    EXPECT_EQ (first.get(), nullptr);
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &frameworkDefault);
+}
+
+TEST (KestrinLookAndFeel, ComboBoxFontFollowsTheBoxHeight)
+{
+    KestrinLookAndFeelHolder view;
+
+    for (const auto& [height, expected] : { std::pair { 20, 18.0f }, std::pair { 24, 24.0f }, std::pair { 14, 14.0f } })
+    {
+        juce::ComboBox box;
+        box.setSize (200, height);
+        EXPECT_FLOAT_EQ (view->getComboBoxFont (box).getHeight(), expected) << height;
+    }
+}
+
+TEST (KestrinLookAndFeel, PopupItemSizeKeepsTheStandardHeight)
+{
+    KestrinLookAndFeelHolder view;
+    int width = 0, height = 0;
+
+    view->getIdealPopupMenuItemSize ("Brit 4x12", false, 20, width, height);
+    auto font = view->getPopupMenuFont();
+    font.setHeight (20.0f / 1.3f);
+    EXPECT_EQ (height, 20);
+    EXPECT_EQ (width, font.getStringWidth ("Brit 4x12") + 50);
+
+    view->getIdealPopupMenuItemSize ({}, true, 20, width, height);
+    EXPECT_EQ (width, 50);
+    EXPECT_EQ (height, 10);
+    view->getIdealPopupMenuItemSize ({}, true, 0, width, height);
+    EXPECT_EQ (height, 10);
+}
+
+TEST (KestrinLookAndFeel, TooltipTextFollowsTheScaleExceptUnderADialog)
+{
+    TestWindow window;
+    auto& lookAndFeel = window.lookAndFeel.get();
+    lookAndFeel.mfScale = 0.5f;
+    EXPECT_FLOAT_EQ (lookAndFeel.getTooltipFontHeight(), 14.0f);
+
+    auto& dialog = window.add (std::make_unique<juce::Component>());
+    dialog.setBounds (0, 0, 10, 10);
+    dialog.enterModalState (false);
+    EXPECT_FLOAT_EQ (lookAndFeel.getTooltipFontHeight(), 16.0f);
+    dialog.exitModalState (0);
+    dispatchPendingMessages();
+
+    const auto area = juce::Rectangle<int> (0, 0, 1000, 800);
+    const auto leftTop = lookAndFeel.getTooltipBounds ("Distance", { 100, 100 }, area);
+    EXPECT_EQ (leftTop.getPosition(), juce::Point<int> (124, 106));
+
+    const auto rightBottom = lookAndFeel.getTooltipBounds ("Distance", { 900, 700 }, area);
+    EXPECT_EQ (rightBottom.getRight(), 900 - 12);
+    EXPECT_EQ (rightBottom.getBottom(), 700 - 6);
+}
+
+TEST (KestrinLookAndFeel, SliderValueBoxIsAKestrinBoxWithTheSlidersColours)
+{
+    TestWindow window;
+    auto& knob = window.add (std::make_unique<KestrinSlider> ("Volume instance: 1", 71));
+    knob.setColour (juce::Slider::textBoxTextColourId, juce::Colours::orange);
+    knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 56, 20);
+
+    auto* box = knob.getValueBox();
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->findColour (juce::Label::textColourId), juce::Colours::orange);
+    EXPECT_EQ (box->findColour (juce::TextEditor::backgroundColourId), juce::Colour (0xffffffff));
+    EXPECT_EQ (box->getJustificationType(), juce::Justification::centred);
+    EXPECT_FLOAT_EQ (box->getFont().getHeight(), 14.0f);
+    EXPECT_EQ (box->getFont().getTypefacePtr(), getEmbeddedTypeface (3, false).getTypefacePtr()) << "the Heavy cut";
+}
+
+/** Paints a label and reports whether the drawn text reached past its first line. */
+bool drawsBelowFirstLine (const juce::String& name)
+{
+    juce::Label label (name, "Brit 4x12 Vintage with a very long cabinet name that goes on");
+    label.setColour (juce::Label::textColourId, juce::Colours::white);
+    label.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
+    label.setFont (juce::Font (12.0f));
+    label.setJustificationType (juce::Justification::topLeft);
+    label.setBorderSize (juce::BorderSize<int> (9));
+    label.setSize (120, 60);
+
+    const auto image = label.createComponentSnapshot (label.getLocalBounds(), false);
+    EXPECT_EQ (label.getBorderSize(), juce::BorderSize<int> (1, 2, 1, 2)) << "drawing resets the border";
+
+    for (int y = 20; y < 60; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (image.getPixelAt (x, y).getBrightness() > 0.3f)
+                return true;
+
+    return false;
+}
+
+TEST (KestrinLookAndFeel, CabinetLabelsAreCutOffOthersFitted)
+{
+    KestrinLookAndFeelHolder view;
+    EXPECT_FALSE (drawsBelowFirstLine ("Cab Label"));
+    EXPECT_FALSE (drawsBelowFirstLine ("Cab Label A"));
+    EXPECT_TRUE (drawsBelowFirstLine ("Mic Label"));
+}
+}
+
+namespace
+{
+TEST (KestrinLookAndFeel, ScrollBarsShowOnlyTheirVerticalSlot)
+{
+    KestrinLookAndFeelHolder view;
+    const auto background = juce::Colour (0xffff0000);
+
+    struct BarCase
+    {
+        bool vertical;
+        int width, height;
+        bool indented;
+    };
+
+    for (const auto& c : { BarCase { false, 200, 16, false }, BarCase { true, 16, 200, true }, BarCase { true, 14, 200, false } })
+    {
+        juce::ScrollBar bar (c.vertical);
+        bar.setColour (juce::ScrollBar::backgroundColourId, background);
+        bar.setColour (juce::ScrollBar::thumbColourId, juce::Colours::blue);
+
+        juce::Image image (juce::Image::ARGB, c.width, c.height, true);
+        {
+            juce::Graphics g (image);
+            view->drawScrollbar (g, bar, 0, 0, c.width, c.height, c.vertical, 20, 50, false, false);
+        }
+
+        if (! c.vertical)
+        {
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    ASSERT_EQ (image.getPixelAt (x, y), background) << "a horizontal bar draws only its background";
+            continue;
+        }
+
+        EXPECT_EQ (image.getPixelAt (0, 100) == background, c.indented) << "slot indented by one from 16 pixels: " << c.width;
+        EXPECT_NE (image.getPixelAt (1, 100), background) << c.width;
+        EXPECT_GT (image.getPixelAt (c.width / 2, 40).getBlue(), 128) << "the thumb";
+    }
+}
+}
