@@ -7,7 +7,7 @@ set(KESTRIN_WARNING_FLAGS -Wall -Wextra -Wshadow -Wno-missing-field-initializers
 function(kestrin_project_warnings target)
     get_target_property(sources ${target} SOURCES)
     foreach(source IN LISTS sources)
-        if(source MATCHES "^${CMAKE_SOURCE_DIR}/(source|tools|tests)/")
+        if(source MATCHES "^${CMAKE_SOURCE_DIR}/(source|tools|tests|resources)/")
             set_property(SOURCE ${source} TARGET_DIRECTORY ${target}
                 APPEND PROPERTY COMPILE_OPTIONS ${KESTRIN_WARNING_FLAGS})
         endif()
