@@ -248,7 +248,7 @@ Rgb sample (const Room& room, float px, float py)
             if (o.stained)
             {
                 int cx = 0, cy = 0;
-                const auto lead = mortar (ou, v, 0.32f, 0.4f, true, 0.03f, cx, cy);
+                const auto lead = mortar (0.7f * (ou + v) + 20.0f, 0.7f * (v - ou) + 20.0f, 0.3f, 0.3f, false, 0.02f, cx, cy);
                 const std::array<Rgb, 4> glass { { { 0.9f, 0.2f, 0.15f }, { 0.2f, 0.35f, 0.95f }, { 0.95f, 0.75f, 0.2f }, { 0.2f, 0.75f, 0.35f } } };
                 glow = glass[(size_t) (hash (cx, cy, room.seed) * 3.99f)] * (1.4f * lead);
             }
@@ -367,7 +367,7 @@ Room cathedral()
              { Material::stoneBlocks, juce::Colour (0xffb0a890) }, { Material::stoneBlocks, juce::Colour (0xffa09880) },
              { Material::flagstones, juce::Colour (0xff8a8272) }, { Material::stoneBlocks, juce::Colour (0xff807868) },
              0.10f, { { 0.0f, 6.0f, 4.0f, cool, 6.0f }, { -3.0f, 2.5f, 2.0f, warm, 2.0f } },
-             { { 0, -1.0f, 4.0f, 1.0f, 8.0f, juce::Colour (0xffffffff), true } }, 808 };
+             { { 0, -0.9f, 2.2f, 0.9f, 5.3f, juce::Colour (0xffffffff), true } }, 808 };
 }
 
 Room custom()
