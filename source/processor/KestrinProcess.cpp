@@ -103,6 +103,7 @@ KestrinProcess::KestrinProcess()
     mMainTreatment = std::make_unique<MainTreatment> (*this);
     mQuilletMode = std::nearbyint (getHostValue (rowQuilletMode)) != 0.0f;
     loadConfigFile();
+    applyGuiSizeFromEnvironment();
 
     logPluginFolderContents();
     joinCabinetLibrary();

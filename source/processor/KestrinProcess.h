@@ -340,6 +340,7 @@ private:
 
     void restoreLine (class StateReader& reader, int version, int line, int globalCount, int valuesPerLine);
     void restoreGuiSize (int sizeIndex);
+    void applyGuiSizeFromEnvironment();
     void restoreQuilletMode();
     void refreshFromHostValues();
     void showNotice (const juce::String& title, const juce::String& text);

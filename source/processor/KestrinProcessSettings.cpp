@@ -3,6 +3,13 @@
 #include "foundation/SettingsFile.h"
 #include "foundation/SharedGlobals.h"
 
+namespace
+{
+/** A GUI size index (0, 1, 2) here replaces the stored one, so tools and tests can
+    open the editor at a chosen scale. */
+constexpr const char* guiSizeVariable = "KESTRIN_GUI_SIZE";
+}
+
 SettingsFile::Values KestrinProcess::currentSettings() const
 {
     SettingsFile::Values values;
@@ -36,6 +43,14 @@ void KestrinProcess::loadConfigFile()
     mGuiSizeIndex = values.guiSizeIndex;
     traceLevel = values.traceLevel;
     setQuilletMode (values.quilletMode, false);
+}
+
+void KestrinProcess::applyGuiSizeFromEnvironment()
+{
+    const auto text = juce::SystemStats::getEnvironmentVariable (guiSizeVariable, {});
+
+    if (text.length() == 1 && text.containsOnly ("012"))
+        restoreGuiSize (text.getIntValue());
 }
 
 void KestrinProcess::saveConfigFile()

@@ -172,6 +172,22 @@ juce::Rectangle<int> frameArea (const juce::Image& strip, int frames, int index)
     return { 0, index * frameHeight, strip.getWidth(), frameHeight };
 }
 
+juce::Image renderFilmstrip (int width, int frameHeight, int frames,
+                             const std::function<void (juce::Graphics&, juce::Rectangle<float>, float)>& drawFrame)
+{
+    auto strip = makeImage (width, frameHeight * frames);
+
+    for (int i = 0; i < frames; ++i)
+    {
+        juce::Graphics g (strip);
+        const auto area = frameArea (strip, frames, i);
+        g.reduceClipRegion (area);
+        drawFrame (g, area.toFloat(), frames > 1 ? (float) i / (float) (frames - 1) : 0.0f);
+    }
+
+    return strip;
+}
+
 //==============================================================================
 namespace
 {
@@ -348,17 +364,24 @@ void drawLitKnob (juce::Graphics& g, juce::Rectangle<float> bounds, float angle,
         const auto a = angle + juce::MathConstants<float>::twoPi * (float) i / (float) style.knurls;
         const auto facing = std::cos (a + juce::MathConstants<float>::pi * 0.25f); // towards the light
         const auto ridge = juce::Line<float>::fromStartAndAngle (centre, radius, a);
-        g.setColour (facing > 0.0f ? juce::Colours::white.withAlpha (0.10f + 0.18f * facing)
-                                   : juce::Colours::black.withAlpha (0.25f - 0.2f * facing));
-        g.drawLine ({ ridge.getPointAlongLineProportionally (0.8f), ridge.getEnd() }, juce::jmax (0.7f, radius * 0.03f));
+        g.setColour (facing > 0.0f ? juce::Colours::white.withAlpha (0.04f + 0.10f * facing)
+                                   : juce::Colours::black.withAlpha (0.12f - 0.12f * facing));
+        g.drawLine ({ ridge.getPointAlongLineProportionally (style.capRatio + 0.04f), ridge.getPointAlongLineProportionally (0.97f) },
+                    juce::jmax (0.6f, radius * 0.022f));
     }
 
     g.setColour (juce::Colours::black.withAlpha (0.7f));
     g.drawEllipse (knob, juce::jmax (0.6f, radius * 0.03f));
 
-    // Cap: concentric brushed metal; its brushing turns with the knob.
+    // Cap: concentric brushed metal; its brushing turns with the knob. It stands a little
+    // above the skirt and shades it.
     const auto capRadius = radius * style.capRatio;
     const auto cap = juce::Rectangle<float> (capRadius * 2.0f, capRadius * 2.0f).withCentre (knob.getCentre());
+    {
+        juce::Path capOutline;
+        capOutline.addEllipse (cap);
+        drawSoftShadow (g, capOutline, juce::roundToInt (radius * 0.08f), { juce::roundToInt (radius * 0.03f), juce::roundToInt (radius * 0.05f) }, 0.6f);
+    }
     const auto w = juce::jmax (1, (int) std::ceil (cap.getWidth()));
     auto capImage = makeImage (w, w);
     {
@@ -392,9 +415,11 @@ void drawLitKnob (juce::Graphics& g, juce::Rectangle<float> bounds, float angle,
     g.strokePath (capPath, juce::PathStrokeType (juce::jmax (0.6f, radius * 0.025f)));
 
     // Specular highlight on the upper left of the cap.
-    const auto spot = cap.reduced (capRadius * 0.35f).translated (-capRadius * 0.28f, -capRadius * 0.32f);
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.55f), spot.getCentre(),
-                                             juce::Colours::white.withAlpha (0.0f), spot.getTopRight(), true));
+    const auto spot = cap.reduced (capRadius * 0.3f).translated (-capRadius * 0.3f, -capRadius * 0.34f);
+    juce::ColourGradient spotFill (juce::Colours::white.withAlpha (0.5f), spot.getCentre(),
+                                   juce::Colours::white.withAlpha (0.0f), spot.getCentre().translated (spot.getWidth() * 0.5f, 0.0f), true);
+    spotFill.addColour (0.4, juce::Colours::white.withAlpha (0.18f));
+    g.setGradientFill (spotFill);
     g.fillEllipse (spot);
 
     // Pointer: a line from the cap's edge towards the centre, with a dark groove beside it.
@@ -412,33 +437,35 @@ void drawLed (juce::Graphics& g, juce::Rectangle<float> lens, float cornerRadius
     juce::Path shape;
     shape.addRoundedRectangle (lens, cornerRadius);
 
-    // Housing: a dark ring round the lens, sunk into the panel.
-    juce::Path housing;
-    housing.addRoundedRectangle (lens.expanded (1.5f), cornerRadius + 1.5f);
-    g.setColour (juce::Colour (0xff101012));
-    g.fillPath (housing);
-
+    // Light spilling out of the lens: a wide, soft halo and a tight, bright one.
     if (brightness > 0.0f)
-        drawGlow (g, shape, colour.withMultipliedBrightness (1.0f), glowRadius, 0.85f * brightness);
+    {
+        const auto halo = colour.interpolatedWith (juce::Colours::white, 0.15f);
+        drawGlow (g, shape, halo, glowRadius, 0.9f * brightness);
+        drawGlow (g, shape, halo, juce::jmax (1, glowRadius / 3), 0.8f * brightness);
+    }
 
-    const auto unlit = colour.withMultipliedSaturation (0.7f).withMultipliedBrightness (0.22f);
-    const auto rim = unlit.interpolatedWith (colour, brightness * 0.75f);
-    const auto core = unlit.interpolatedWith (colour.interpolatedWith (juce::Colours::white, 0.75f), brightness);
-    const auto mid = unlit.interpolatedWith (colour.withMultipliedBrightness (1.1f), brightness);
+    // The lens: a nearly white hot core, the saturated colour towards the edge.
+    const auto unlit = colour.withMultipliedSaturation (0.75f).withMultipliedBrightness (0.25f);
+    const auto edge = unlit.interpolatedWith (colour.withMultipliedBrightness (0.8f), brightness);
+    const auto body = unlit.interpolatedWith (colour, brightness);
+    const auto core = unlit.interpolatedWith (colour.interpolatedWith (juce::Colours::white, 0.8f), brightness);
 
-    juce::ColourGradient fill (core, lens.getCentre(), rim, { lens.getX(), lens.getY() }, true);
-    fill.addColour (0.45, mid);
+    const auto radius = juce::jmax (lens.getWidth(), lens.getHeight()) * 0.62f;
+    juce::ColourGradient fill (core, lens.getCentre(), edge, lens.getCentre().translated (radius, 0.0f), true);
+    fill.addColour (0.3, core.interpolatedWith (body, 0.5f));
+    fill.addColour (0.62, body);
     g.setGradientFill (fill);
     g.fillPath (shape);
 
-    // Dark inner edge of the lens, then a specular reflection at the top.
-    g.setColour (juce::Colours::black.withAlpha (0.45f));
-    g.strokePath (shape, juce::PathStrokeType (juce::jmax (0.8f, lens.getWidth() * 0.06f)));
+    // A darker rim where the lens meets its housing, then the reflection of a light above.
+    g.setColour (colour.withMultipliedBrightness (0.35f).withAlpha (0.8f));
+    g.strokePath (shape, juce::PathStrokeType (juce::jmax (0.7f, lens.getWidth() * 0.05f)));
 
-    const auto reflection = lens.reduced (lens.getWidth() * 0.18f, 0.0f)
-                                .withHeight (lens.getHeight() * 0.38f)
-                                .translated (0.0f, lens.getHeight() * 0.08f);
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.55f), reflection.getCentreX(), reflection.getY(),
+    const auto reflection = lens.reduced (lens.getWidth() * 0.2f, 0.0f)
+                                .withHeight (lens.getHeight() * 0.34f)
+                                .translated (0.0f, lens.getHeight() * 0.07f);
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.65f), reflection.getCentreX(), reflection.getY(),
                                              juce::Colours::white.withAlpha (0.0f), reflection.getCentreX(), reflection.getBottom(), false));
     g.fillRoundedRectangle (reflection, juce::jmin (reflection.getWidth(), reflection.getHeight()) * 0.5f);
 }

@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
+#include <functional>
 
 /** Drawing helpers shared by the picture recipes. Everything is deterministic:
     randomness comes only from the seeds passed in. Light falls from the top left. */
@@ -46,6 +47,11 @@ void blur (juce::Image&, int radius);
 void addGrain (juce::Image&, juce::Rectangle<int> area, float amount, uint32_t seed);
 /** Frame i of a filmstrip: the rectangle of frame height at i * frameHeight. */
 juce::Rectangle<int> frameArea (const juce::Image& strip, int frames, int index);
+
+/** A transparent filmstrip of frames stacked vertically; drawFrame draws one frame
+    into its area, position running from 0 (first frame) to 1 (last frame). */
+juce::Image renderFilmstrip (int width, int frameHeight, int frames,
+                             const std::function<void (juce::Graphics&, juce::Rectangle<float> frame, float position)>& drawFrame);
 
 //==============================================================================
 // Surfaces (they replace the pixels of the area; the image must be ARGB or RGB)

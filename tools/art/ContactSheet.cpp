@@ -11,6 +11,7 @@ constexpr int margin = 24;
 constexpr int captionHeight = 34;
 constexpr int maxCellHeight = 420;
 constexpr int maxCellWidth = 820;
+constexpr float maxEnlargement = 4.0f;
 
 /** The frames a cell shows: all of a still picture, or three frames of a strip. */
 std::vector<int> shownFrames (const Picture& picture)
@@ -44,7 +45,7 @@ void drawChequer (juce::Graphics& g, juce::Rectangle<int> area)
     for (int y = area.getY(); y < area.getBottom(); y += 8)
         for (int x = area.getX(); x < area.getRight(); x += 8)
         {
-            g.setColour (((x - area.getX() + y - area.getY()) / 8) % 2 == 0 ? juce::Colour (0xff505258) : juce::Colour (0xff45474c));
+            g.setColour (((x - area.getX() + y - area.getY()) / 8) % 2 == 0 ? juce::Colour (0xff26272b) : juce::Colour (0xff1e1f22));
             g.fillRect (x, y, 8, 8);
         }
     g.restoreState();
@@ -63,8 +64,9 @@ juce::Image makeContactSheet (const std::vector<RenderedPicture>& pictures)
         const auto frames = shownFrames (p);
         const auto frameHeight = p.height / juce::jmax (1, p.frames);
         const auto naturalWidth = (int) frames.size() * p.width + ((int) frames.size() - 1) * 8;
-        const auto scale = juce::jmin (1.0f, (float) maxCellHeight / (float) frameHeight, (float) maxCellWidth / (float) naturalWidth);
-        const auto width = juce::jmax (260, juce::roundToInt ((float) naturalWidth * scale));
+        // Small pictures are shown enlarged too (up to four times), beside their real size.
+        const auto scale = juce::jmin (maxEnlargement, (float) maxCellHeight / (float) frameHeight, (float) maxCellWidth / (float) naturalWidth);
+        const auto width = juce::jmax (260, juce::roundToInt ((float) naturalWidth * scale) + (scale > 1.0f ? naturalWidth + 16 : 0));
         const auto height = juce::roundToInt ((float) frameHeight * scale) + captionHeight;
 
         if (x + width > sheetWidth - margin && x > margin)
@@ -94,15 +96,25 @@ juce::Image makeContactSheet (const std::vector<RenderedPicture>& pictures)
         const auto frames = shownFrames (p);
         auto left = (float) cell.area.getX();
 
-        for (const auto frame : frames)
+        auto drawFrames = [&] (float scale) {
+            for (const auto frame : frames)
+            {
+                const auto target = juce::Rectangle<float> (left, (float) cell.area.getY(), (float) p.width * scale,
+                                                            (float) frameHeight * scale);
+                drawChequer (g, target.getSmallestIntegerContainer());
+                g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+                g.drawImage (cell.rendered->image.getClippedImage ({ 0, frame * frameHeight, p.width, frameHeight }), target);
+                left += target.getWidth() + 8.0f;
+            }
+        };
+
+        if (cell.scale > 1.0f)
         {
-            const auto target = juce::Rectangle<float> (left, (float) cell.area.getY(), (float) p.width * cell.scale,
-                                                        (float) frameHeight * cell.scale);
-            drawChequer (g, target.getSmallestIntegerContainer());
-            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-            g.drawImage (cell.rendered->image.getClippedImage ({ 0, frame * frameHeight, p.width, frameHeight }), target);
-            left += target.getWidth() + 8.0f * cell.scale;
+            drawFrames (1.0f);
+            left += 8.0f;
         }
+
+        drawFrames (cell.scale);
     }
 
     return sheet;

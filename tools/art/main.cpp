@@ -3,8 +3,10 @@
 #include "art/ArtKit.h"
 #include "art/ArtRegistry.h"
 #include "art/ContactSheet.h"
+#include "art/KitSwatches.h"
 
 #include <iostream>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -14,18 +16,21 @@ using kestrin::art::Picture;
 
 const char* const usage =
     "usage:\n"
-    "  kestrin-art render <folder> [--expected names.txt]\n"
-    "  kestrin-art check <folder>\n"
+    "  kestrin-art render <folder> [--expected names.txt] [--jobs N]\n"
+    "  kestrin-art check <folder> [--jobs N]\n"
+    "  kestrin-art swatches <file.png>\n"
     "render writes every picture as <name>.png or <name>.jpg and contact-sheet.png; with --expected it\n"
     "fails unless the registered names are exactly the lines of names.txt. check reads the pictures back\n"
-    "and tests each one's size, frame count and content.\n";
+    "and tests each one's size, frame count and content, and that rendering it again gives the same file.\n"
+    "Both share the pictures among N processes (6 at most by default). swatches draws every helper of\n"
+    "the drawing kit.\n";
 
 juce::File fileOf (const Picture& picture, const juce::File& folder)
 {
     return folder.getChildFile (juce::String (picture.name) + "." + picture.format);
 }
 
-void writePicture (const Picture& picture, const juce::Image& image, const juce::File& file)
+juce::MemoryBlock encode (const Picture& picture, const juce::Image& image)
 {
     std::unique_ptr<juce::ImageFileFormat> format;
 
@@ -44,12 +49,19 @@ void writePicture (const Picture& picture, const juce::Image& image, const juce:
     if (! format->writeImageToStream (image, encoded))
         throw std::runtime_error (picture.name + ": cannot encode");
 
+    return encoded.getMemoryBlock();
+}
+
+void writePicture (const Picture& picture, const juce::Image& image, const juce::File& file)
+{
+    const auto encoded = encode (picture, image);
+
     // Unchanged files keep their time stamps, so nothing that embeds them is rebuilt.
     juce::MemoryBlock existing;
-    if (file.loadFileAsData (existing) && existing == encoded.getMemoryBlock())
+    if (file.loadFileAsData (existing) && existing == encoded)
         return;
 
-    if (! file.replaceWithData (encoded.getData(), encoded.getDataSize()))
+    if (! file.replaceWithData (encoded.getData(), encoded.getSize()))
         throw std::runtime_error ("cannot write " + file.getFullPathName().toStdString());
 }
 
@@ -138,38 +150,76 @@ juce::Image renderChecked (const Picture& picture)
 
 namespace
 {
-int render (const juce::File& folder, const juce::File& expected)
+/** One share of the pictures: those at positions index, index + count, ... */
+struct Part
 {
-    if (expected != juce::File())
-        checkExpectedNames (expected);
+    int index = 0, count = 1;
+};
 
-    if (! folder.createDirectory())
-        throw std::runtime_error ("cannot create " + folder.getFullPathName().toStdString());
+std::vector<const Picture*> picturesOf (Part part)
+{
+    std::vector<const Picture*> pictures;
+    const auto& all = kestrin::art::allPictures();
 
-    std::vector<kestrin::art::RenderedPicture> rendered;
+    for (auto i = (size_t) part.index; i < all.size(); i += (size_t) part.count)
+        pictures.push_back (&all[i]);
 
-    for (const auto& picture : kestrin::art::allPictures())
+    return pictures;
+}
+
+/** Runs "<command> <folder> --part i/n" for every part in child processes of this
+    program (the toolkit's renderer is not shared between threads); returns how many failed. */
+int runInParts (const juce::String& command, const juce::File& folder, int jobs)
+{
+    const auto parts = juce::jmin (jobs, (int) kestrin::art::allPictures().size());
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    std::vector<std::unique_ptr<juce::ChildProcess>> children;
+
+    for (int i = 0; i < parts; ++i)
     {
-        auto image = renderChecked (picture);
-        writePicture (picture, image, fileOf (picture, folder));
-        rendered.push_back ({ &picture, std::move (image) });
+        children.push_back (std::make_unique<juce::ChildProcess>());
+        const juce::StringArray arguments { self, command, folder.getFullPathName(), "--part",
+                                            juce::String (i) + "/" + juce::String (parts) };
+
+        if (! children.back()->start (arguments))
+            throw std::runtime_error ("cannot start " + self.toStdString());
     }
 
-    const Picture sheet { "contact-sheet", 0, 0, 1, "png", {} };
-    writePicture (sheet, kestrin::art::makeContactSheet (rendered), folder.getChildFile ("contact-sheet.png"));
-    std::cout << "kestrin-art: " << rendered.size() << " pictures in " << folder.getFullPathName() << '\n';
+    int failed = 0;
+
+    for (auto& child : children)
+    {
+        std::cerr << child->readAllProcessOutput();
+
+        if (child->getExitCode() != 0)
+            ++failed;
+    }
+
+    return failed;
+}
+
+int renderPart (const juce::File& folder, Part part)
+{
+    for (const auto* picture : picturesOf (part))
+        writePicture (*picture, renderChecked (*picture), fileOf (*picture, folder));
+
     return 0;
 }
 
-int check (const juce::File& folder)
+int checkPart (const juce::File& folder, Part part)
 {
     int faults = 0;
 
-    for (const auto& picture : kestrin::art::allPictures())
+    for (const auto* picture : picturesOf (part))
     {
-        const auto file = fileOf (picture, folder);
+        const auto file = fileOf (*picture, folder);
         const auto image = juce::ImageFileFormat::loadFrom (file);
-        const auto fault = faultOf (picture, image);
+        auto fault = faultOf (*picture, image);
+
+        // Rendering again must give the same file: no unseeded noise, no stray memory.
+        juce::MemoryBlock written;
+        if (fault.empty() && (! file.loadFileAsData (written) || written != encode (*picture, picture->render())))
+            fault = "a second rendering differs from the file";
 
         if (! fault.empty())
         {
@@ -178,8 +228,99 @@ int check (const juce::File& folder)
         }
     }
 
-    std::cout << "kestrin-art: " << kestrin::art::allPictures().size() << " pictures checked, " << faults << " faulty\n";
     return faults == 0 ? 0 : 1;
+}
+
+int render (const juce::File& folder, const juce::File& expected, int jobs)
+{
+    if (expected != juce::File())
+        checkExpectedNames (expected);
+
+    if (! folder.createDirectory())
+        throw std::runtime_error ("cannot create " + folder.getFullPathName().toStdString());
+
+    if (runInParts ("render", folder, jobs) != 0)
+        throw std::runtime_error ("some pictures could not be rendered");
+
+    std::vector<kestrin::art::RenderedPicture> rendered;
+    for (const auto& picture : kestrin::art::allPictures())
+        rendered.push_back ({ &picture, juce::ImageFileFormat::loadFrom (fileOf (picture, folder)) });
+
+    const Picture sheet { "contact-sheet", 0, 0, 1, "png", {} };
+    writePicture (sheet, kestrin::art::makeContactSheet (rendered), folder.getChildFile ("contact-sheet.png"));
+    std::cout << "kestrin-art: " << rendered.size() << " pictures in " << folder.getFullPathName() << '\n';
+    return 0;
+}
+
+int check (const juce::File& folder, int jobs)
+{
+    const auto failedParts = runInParts ("check", folder, jobs);
+    std::cout << "kestrin-art: " << kestrin::art::allPictures().size() << " pictures checked"
+              << (failedParts == 0 ? ", all good\n" : ", faults above\n");
+    return failedParts == 0 ? 0 : 1;
+}
+
+struct Options
+{
+    juce::String command;
+    juce::File folder, expected;
+    int jobs = juce::jlimit (1, 6, juce::SystemStats::getNumCpus());
+    std::optional<Part> part;
+};
+
+juce::File fileArgument (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+std::optional<Options> parseOptions (const juce::StringArray& args)
+{
+    if (args.size() < 2 || args.size() % 2 != 0)
+        return {};
+
+    Options options;
+    options.command = args[0];
+    options.folder = fileArgument (args[1]);
+
+    for (int i = 2; i < args.size(); i += 2)
+    {
+        const auto& value = args[i + 1];
+
+        if (args[i] == "--expected" && options.command == "render")
+            options.expected = fileArgument (value);
+        else if (args[i] == "--jobs" && value.containsOnly ("0123456789") && value.getIntValue() > 0)
+            options.jobs = value.getIntValue();
+        else if (args[i] == "--part" && value.matchesWildcard ("*/*", false))
+        {
+            const Part part { value.upToFirstOccurrenceOf ("/", false, false).getIntValue(),
+                              value.fromFirstOccurrenceOf ("/", false, false).getIntValue() };
+            if (! juce::isPositiveAndBelow (part.index, part.count))
+                return {};
+            options.part = part;
+        }
+        else
+            return {};
+    }
+
+    return options;
+}
+
+int run (const Options& options)
+{
+    if (options.command == "swatches" && ! options.part)
+    {
+        writePicture ({ "swatches", 0, 0, 1, "png", {} }, kestrin::art::makeKitSwatches(), options.folder);
+        return 0;
+    }
+
+    if (options.command == "render")
+        return options.part ? renderPart (options.folder, *options.part) : render (options.folder, options.expected, options.jobs);
+
+    if (options.command == "check")
+        return options.part ? checkPart (options.folder, *options.part) : check (options.folder, options.jobs);
+
+    std::cerr << usage;
+    return 2;
 }
 }
 
@@ -189,19 +330,17 @@ int main (int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.add (juce::CharPointer_UTF8 (argv[i]));
 
-    try
+    const auto options = parseOptions (args);
+
+    if (! options)
     {
-        const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (args[1]);
-
-        if (args.size() == 2 && args[0] == "check")
-            return check (folder);
-
-        if (args[0] == "render" && (args.size() == 2 || (args.size() == 4 && args[2] == "--expected")))
-            return render (folder, args.size() == 4 ? juce::File::getCurrentWorkingDirectory().getChildFile (args[3])
-                                                    : juce::File());
-
         std::cerr << usage;
         return 2;
+    }
+
+    try
+    {
+        return run (*options);
     }
     catch (const std::exception& e)
     {

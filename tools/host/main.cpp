@@ -1,10 +1,14 @@
-// kestrin-host: lists a VST3 bundle's parameters or renders audio through it, headless.
+// kestrin-host: lists a VST3 bundle's parameters, renders audio through it, or shows its
+// editor and writes a screenshot.
 
 #include "host/AudioFiles.h"
 #include "host/DemoSignal.h"
 #include "host/PluginHost.h"
 #include "host/Renderer.h"
+#include "host/WindowCapture.h"
+#include "support/X11Support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -23,8 +27,11 @@ const char* const usage =
     "  kestrin-host params <bundle>\n"
     "  kestrin-host render <bundle> [--in in.wav] --out out.wav [--rate 48000] [--block 512] [--mono]\n"
     "                      [--set INDEX=VALUE]... [--state-in file] [--state-out file]\n"
+    "  kestrin-host editor <bundle> --scale 0.5|0.75|1 [--quillet] --screenshot out.png\n"
     "VALUE is a normalised parameter value from 0 to 1. Without --in, a 4 second plucked-string\n"
-    "phrase is rendered. The output is a 24-bit stereo WAV, aligned to the input.\n";
+    "phrase is rendered. The output is a 24-bit stereo WAV, aligned to the input.\n"
+    "editor opens the plug-in's editor at the GUI scale (in the Quillet mode with --quillet) in a\n"
+    "window on the X display, waits until it has settled and writes the window's pixels as PNG.\n";
 
 /** A mistake in the command line: reported with the usage text. */
 struct UsageError : std::runtime_error
@@ -149,6 +156,56 @@ std::unique_ptr<PluginHost> loadPlugin (const juce::File& bundle, double rate, i
     return host;
 }
 
+struct EditorOptions
+{
+    juce::File bundle, screenshot;
+    int guiSizeIndex = -1;
+    bool quillet = false;
+};
+
+EditorOptions parseEditorOptions (const juce::StringArray& args)
+{
+    EditorOptions options;
+    options.bundle = fileArgument (args[1]);
+
+    for (int i = 2; i < args.size(); ++i)
+    {
+        const auto& option = args[i];
+
+        if (option == "--quillet")
+        {
+            options.quillet = true;
+            continue;
+        }
+
+        if (i + 1 >= args.size())
+            throw UsageError ((option + " needs a value").toStdString());
+
+        const auto& argument = args[++i];
+
+        if (option == "--screenshot")
+            options.screenshot = fileArgument (argument);
+        else if (option == "--scale")
+        {
+            static constexpr double scales[] = { 0.5, 0.75, 1.0 };
+            const auto scale = parseNumber (argument, "--scale");
+            const auto* found = std::find (std::begin (scales), std::end (scales), scale);
+
+            if (found == std::end (scales))
+                throw UsageError (("--scale must be 0.5, 0.75 or 1, not \"" + argument + "\"").toStdString());
+
+            options.guiSizeIndex = (int) (found - std::begin (scales));
+        }
+        else
+            throw UsageError (("unknown option " + option).toStdString());
+    }
+
+    if (options.screenshot == juce::File() || options.guiSizeIndex < 0)
+        throw UsageError ("editor needs --scale and --screenshot");
+
+    return options;
+}
+
 //==============================================================================
 int listParameters (const juce::File& bundle)
 {
@@ -242,6 +299,41 @@ int render (RenderOptions options)
     return 0;
 }
 
+int showEditor (const EditorOptions& options)
+{
+    constexpr int quilletModeIndex = 2;
+    constexpr int settleMinimumMs = 400;    // the processor swaps the view in after 100 ms
+    constexpr int settleTimeoutMs = 8000;
+
+    // The processor reads its GUI size from here when it is made (0, 1, 2 for 0.5, 0.75, 1).
+    setenv ("KESTRIN_GUI_SIZE", juce::String (options.guiSizeIndex).toRawUTF8(), 1);
+    auto host = loadPlugin (options.bundle, defaultRate, defaultBlockSize, 2);
+
+    if (options.quillet)
+    {
+        host->setValue (quilletModeIndex, 1.0f);
+        juce::AudioBuffer<float> silence (2, host->blockSize());
+        silence.clear();
+        host->process (silence);
+    }
+
+    if (! host->openEditor())
+        throw CommandError ("the editor cannot be shown (is DISPLAY set?)");
+
+    const auto pixels = kestrin::host::captureWhenSettled (*host->editor(), settleMinimumMs, settleTimeoutMs);
+    host->closeEditor();
+
+    if (! pixels.isValid())
+        throw CommandError ("the editor's window cannot be read from the X display (is it on screen?)");
+
+    if (! kestrin::host::writePng (pixels, options.screenshot))
+        throw CommandError (("cannot write " + options.screenshot.getFullPathName()).toStdString());
+
+    std::cout << "screenshot: " << options.screenshot.getFullPathName() << " (" << pixels.getWidth() << " x "
+              << pixels.getHeight() << ")\n";
+    return 0;
+}
+
 int run (const juce::StringArray& args)
 {
     if (args.size() < 2)
@@ -253,12 +345,16 @@ int run (const juce::StringArray& args)
     if (args[0] == "render")
         return render (parseRenderOptions (args));
 
+    if (args[0] == "editor")
+        return showEditor (parseEditorOptions (args));
+
     throw UsageError (("unknown command or extra arguments: " + args.joinIntoString (" ")).toStdString());
 }
 }
 
 int main (int argc, char** argv)
 {
+    kestrin::test::prepareX11ForHosting();
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     juce::StringArray args;
 
