@@ -70,19 +70,14 @@ juce::Image renderLamp()
 
 juce::Image renderKnobStrip()
 {
-    auto strip = makeImage (100, 3100);
-    juce::Graphics g (strip);
     KnobStyle style;
     style.cap = juce::Colour (0xffc4c6ca);
     style.pointer = juce::Colour (0xffff7a2a);
 
-    for (int f = 0; f < 31; ++f)
+    return renderFilmstrip (100, 100, 31, [&style] (juce::Graphics& g, juce::Rectangle<float> frame, float position)
     {
-        const auto area = frameArea (strip, 31, f).toFloat();
-        drawLitKnob (g, area.reduced (11.0f), knobStartAngle + knobSweep * (float) f / 30.0f, style, 77);
-    }
-
-    return strip;
+        drawLitKnob (g, frame.reduced (11.0f), knobStartAngle + knobSweep * position, style, 77);
+    });
 }
 
 constexpr int valveCount = 4;
@@ -165,36 +160,22 @@ void drawValve (juce::Graphics& g, juce::Rectangle<float> frame, int index, floa
     Rows below 146 stay clear: the front panel and the knob show there. */
 juce::Image renderOverlayStrip()
 {
-    auto strip = makeImage (246, 2928);
-    juce::Graphics g (strip);
-
-    for (int f = 0; f < 16; ++f)
+    return renderFilmstrip (246, 183, 16, [] (juce::Graphics& g, juce::Rectangle<float> frame, float position)
     {
-        const auto frame = frameArea (strip, 16, f).toFloat();
-        juce::Graphics::ScopedSaveState save (g);
         g.reduceClipRegion (frame.withHeight (146.0f).toNearestInt());
 
         for (int i = 0; i < valveCount; ++i)
-            drawValve (g, frame, i, (float) f / 15.0f);
-    }
-
-    return strip;
+            drawValve (g, frame, i, position);
+    });
 }
 
+/** 15 frames for the overlay's frames 1 to 15. */
 juce::Image renderBackgroundStrip (juce::Colour tint)
 {
-    auto strip = makeImage (246, 2745);
-    juce::Graphics g (strip);
-
-    for (int f = 0; f < 15; ++f)
+    return renderFilmstrip (246, 183, 15, [tint] (juce::Graphics& g, juce::Rectangle<float> frame, float position)
     {
-        const auto frame = frameArea (strip, 15, f).toFloat();
-        juce::Graphics::ScopedSaveState save (g);
-        g.reduceClipRegion (frame.toNearestInt());
-        drawBackgroundGlow (g, frame, tint, (float) (f + 1) / 15.0f);
-    }
-
-    return strip;
+        drawBackgroundGlow (g, frame, tint, (position * 14.0f + 1.0f) / 15.0f);
+    });
 }
 
 const Registration front { { "poweramp_front", 372, 134, 1, "png", [] { return renderFront(); } } };

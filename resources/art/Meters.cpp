@@ -99,57 +99,44 @@ void drawNeedle (juce::Graphics& g, float angle)
 
 juce::Image renderNeedleStrip()
 {
-    juce::Image face (juce::Image::ARGB, needleWidth, needleFrameHeight, true);
+    auto face = makeImage (needleWidth, needleFrameHeight);
     {
         juce::Graphics g (face);
         drawFace (g);
     }
 
-    juce::Image strip (juce::Image::ARGB, needleWidth, needleFrameHeight * needleFrames, true);
-    juce::Graphics g (strip);
-
-    for (int f = 0; f < needleFrames; ++f)
+    return renderFilmstrip (needleWidth, needleFrameHeight, needleFrames, [&face] (juce::Graphics& g, juce::Rectangle<float> frame, float position)
     {
-        juce::Graphics::ScopedSaveState save (g);
-        g.reduceClipRegion (0, f * needleFrameHeight, needleWidth, needleFrameHeight);
-        g.setOrigin (0, f * needleFrameHeight);
+        g.setOrigin (frame.getTopLeft().toInt());
         g.drawImageAt (face, 0, 0);
-        drawNeedle (g, -sweep + 2.0f * sweep * (float) f / (float) (needleFrames - 1));
-    }
-
-    return strip;
+        drawNeedle (g, -sweep + 2.0f * sweep * position);
+    });
 }
 
 constexpr int waitFrames = 31, waitSize = 64;
 
 juce::Image renderWaitStrip()
 {
-    juce::Image strip (juce::Image::ARGB, waitSize, waitSize * waitFrames, true);
-    juce::Graphics g (strip);
-    constexpr int dots = 12;
-    constexpr float twoPi = juce::MathConstants<float>::twoPi;
-
-    for (int f = 0; f < waitFrames; ++f)
+    return renderFilmstrip (waitSize, waitSize, waitFrames, [] (juce::Graphics& g, juce::Rectangle<float> frame, float position)
     {
-        const juce::Point<float> centre (waitSize / 2.0f, (float) (f * waitSize) + waitSize / 2.0f);
-        const auto head = twoPi * (float) f / (float) waitFrames;
+        constexpr int dots = 12;
+        constexpr float twoPi = juce::MathConstants<float>::twoPi;
+        // Frame 30 is followed by frame 0 again: 31 equal steps per turn.
+        const auto head = twoPi * position * (float) (waitFrames - 1) / (float) waitFrames;
 
         for (int i = 0; i < dots; ++i)
         {
             const auto behind = (float) i / (float) dots;        // 0 at the head
             const auto angle = head - behind * twoPi;
-            const auto at = centre + juce::Point<float> (std::sin (angle), -std::cos (angle)) * 22.0f;
+            const auto at = frame.getCentre() + juce::Point<float> (std::sin (angle), -std::cos (angle)) * 22.0f;
             const auto radius = 5.2f - 2.6f * behind;
-            const auto glow = juce::Colour (0xffffb040).withAlpha (0.35f * (1.0f - behind));
-            g.setColour (glow);
+            g.setColour (juce::Colour (0xffffb040).withAlpha (0.35f * (1.0f - behind)));
             g.fillEllipse (juce::Rectangle<float> (radius * 4.0f, radius * 4.0f).withCentre (at));
             g.setColour (juce::Colour (0xffffe7b0).interpolatedWith (juce::Colour (0xff6a4a28), behind)
                              .withAlpha (1.0f - 0.75f * behind));
             g.fillEllipse (juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (at));
         }
-    }
-
-    return strip;
+    });
 }
 
 const Registration needle { { "vu_needle_strip", 173, 6350, 50, "png",

@@ -38,11 +38,6 @@ void MicPositioner::addListener (Listener* listener)
         listeners.add (listener);
 }
 
-void MicPositioner::removeListener (Listener* listener)
-{
-    listeners.remove (listener);
-}
-
 void MicPositioner::setCabinet (CabInfo newCabinet)
 {
     const auto changed = newCabinet.name != cabinet.name || newCabinet.sizeCode != cabinet.sizeCode

@@ -33,7 +33,6 @@ public:
     ~MicPositioner() override;
 
     void addListener (Listener*);
-    void removeListener (Listener*);
 
     void setCabinet (CabInfo);
     void setRoomImage (juce::Image);

@@ -1,5 +1,5 @@
 // Each control of the meters and picture strips in a real window under the
-// test display, written as a PNG into <build>/screenshots for review.
+// test display: the X server's pixels, written as PNG into <build>/test-output/controls.
 #include "gui/BackgroundSlider.h"
 #include "gui/EmbeddedImages.h"
 #include "gui/KestrinAnimImage.h"
@@ -9,7 +9,7 @@
 #include "gui/PowerAmpSlider.h"
 #include "gui/CodedPictures.h"
 #include "library/DefaultCabinetPicture.h"
-#include "support/MessagePump.h"
+#include "host/WindowCapture.h"
 
 #include "BinaryData.h"
 
@@ -43,25 +43,24 @@ juce::File screenshotFolder()
 {
     // The test binary lives in <build>/tests.
     return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-        .getParentDirectory().getParentDirectory().getChildFile ("screenshots");
+        .getParentDirectory().getParentDirectory().getChildFile ("test-output").getChildFile ("controls");
 }
 
-/** Shows the window on the desktop, lets it paint, and writes what it shows. */
+/** Shows the window on the desktop, waits until its pixels settle and writes what the X server shows. */
 juce::Image showAndCapture (Window& window, const juce::String& name)
 {
+    window.setTopLeftPosition (0, 0);
     window.addToDesktop (0);
     window.setVisible (true);
-    kestrin::test::dispatchPendingMessages();
+    window.repaint();
 
-    const auto shot = window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f);
+    const auto shot = kestrin::host::captureWhenSettled (window, 50, 5000);
     window.removeFromDesktop();
 
     const auto folder = screenshotFolder();
     folder.createDirectory();
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat().writeImageToStream (shot, stream);
+    EXPECT_TRUE (kestrin::host::writePng (shot, folder.getChildFile (name + ".png")));
+    EXPECT_EQ (shot.getBounds(), window.getLocalBounds()) << name;
     return shot;
 }
 
