@@ -43,6 +43,7 @@ void MicPositioner::setCabinet (CabInfo newCabinet)
     const auto changed = newCabinet.name != cabinet.name || newCabinet.sizeCode != cabinet.sizeCode
                          || newCabinet.openBack != cabinet.openBack || newCabinet.kind != cabinet.kind;
     cabinet = std::move (newCabinet);
+    cabinet.dataBytes.reset(); // the positioner needs the geometry and pictures only
 
     if (changed)
     {

@@ -74,12 +74,12 @@ struct PositionerWindow
                                             juce::MouseInputSource::defaultOrientation, time);
     }
 
-    void drag (juce::Point<int> from, juce::Point<int> to)
+    void drag (juce::Point<int> from, juce::Point<int> to, int button = juce::ModifierKeys::leftButtonModifier)
     {
         send (from, {});
-        send (from, juce::ModifierKeys::leftButtonModifier);
-        send ((from + to) / 2, juce::ModifierKeys::leftButtonModifier);
-        send (to, juce::ModifierKeys::leftButtonModifier);
+        send (from, button);
+        send ((from + to) / 2, button);
+        send (to, button);
         dragging = positioner != nullptr ? positioner->miDragging : 0;
         send (to, {});
     }
@@ -182,7 +182,7 @@ TEST (MicPositioner, DraggingInsideAndBeyondTheZoneReportsNormalisedValues)
     }
 }
 
-TEST (MicPositioner, APressAwayFromTheMicrophoneDragsNothing)
+TEST (MicPositioner, OnlyALeftPressOnTheMicrophoneDrags)
 {
     PositionerWindow w (1.0f);
     w.positioner->setCabinet (levelCabinet());
@@ -190,6 +190,15 @@ TEST (MicPositioner, APressAwayFromTheMicrophoneDragsNothing)
     EXPECT_TRUE (w.positioner->hitsMicrophone ({ 136, 58 }));
     EXPECT_FALSE (w.positioner->hitsMicrophone ({ 135, 58 }));
     EXPECT_FALSE (w.positioner->hitsMicrophone ({ 336, 459 }));
+
+    w.send ({ 136, 58 }, {});
+    EXPECT_EQ (w.positioner->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    w.send ({ 135, 58 }, {});
+    EXPECT_EQ (w.positioner->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+
+    w.drag (w.positioner->getMicPosition(), { 10, 10 }, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ (w.dragging, 0);
+    EXPECT_EQ (w.recorder.calls, 0);
 
     w.positioner->mfScale = 0.25f; // half side r(50)
     w.positioner->updateLayout();
