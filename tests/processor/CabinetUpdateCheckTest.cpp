@@ -87,9 +87,18 @@ protected:
     /** A new plug-in object; returns once its library read has been taken over. */
     void open()
     {
+        struct ReadFinished : public CblListThread::Listener
+        {
+            void cblListThreadFinished() override { called = true; }
+            bool called = false;
+        } read;
+
         processor = std::make_unique<KestrinProcess>();
-        ASSERT_TRUE (dispatchMessagesUntil ([] { return CblListThread::getInstance()->getState() == CblListThread::finished; }));
-        dispatchPendingMessages();
+        const auto library = CblListThread::getInstance();
+        library->addListener (&read);   // called in the same message as the processor
+        const auto finishedRead = dispatchMessagesUntil ([&] { return read.called; });
+        library->removeListener (&read);
+        ASSERT_TRUE (finishedRead);
     }
 
     /** Waits until the update thread has finished the passes it was given. */

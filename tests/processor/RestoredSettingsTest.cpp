@@ -32,7 +32,7 @@ public:
         listed = filteredNames (filter);
     }
 
-    /** What the first pass that used searchText listed. */
+    /** What the next pass that used searchText listed; a pass must have been requested. */
     juce::StringArray listedWith (const juce::String& text)
     {
         searchText = "\x01";
@@ -45,6 +45,12 @@ private:
     juce::String searchText { "\x01" };
     juce::StringArray listed;
 };
+
+void letLibraryArrive()
+{
+    ASSERT_TRUE (kestrin::test::dispatchMessagesUntil ([] { return CblListThread::getInstance()->getState() == 2; }));
+    kestrin::test::dispatchPendingMessages();
+}
 
 juce::MemoryBlock stateOf (KestrinProcess& processor)
 {
@@ -70,6 +76,7 @@ TEST (RestoredSettings, FilterTogglesAndSearchTextReachTheFilterThreadAndTheNext
     juce::MemoryBlock saved;
     {
         KestrinProcess source;
+        letLibraryArrive();
         auto& filter = source.getFilterThread();
         filter.setTypeFilter (1, false);
         filter.setTypeFilter (2, false);
@@ -81,6 +88,8 @@ TEST (RestoredSettings, FilterTogglesAndSearchTextReachTheFilterThreadAndTheNext
     KestrinProcess restored;
     auto& filter = restored.getFilterThread();
     PassRecorder passes (filter);
+    letLibraryArrive();
+    filter.requestUpdate (true);
     const auto before = passes.listedWith ({});
     ASSERT_GT (before.size(), 1) << "every cabinet is listed by default";
 
