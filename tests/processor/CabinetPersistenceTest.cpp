@@ -166,3 +166,23 @@ TEST_F (CabinetPersistenceTest, AnOlderPresetWithoutACabinetFileLoadsTheFirstCab
     EXPECT_EQ (restored.getInstanceCabEntry (2).name, libraryCabinetName);
     EXPECT_EQ (restored.getFirstCabinetWarning().kind, 0) << restored.getFirstCabinetWarning().name;
 }
+
+TEST_F (CabinetPersistenceTest, AStateSavedByANewObjectNamesTheCabinetsItsLinesPlay)
+{
+    juce::MemoryBlock state;
+    juce::String first;
+    {
+        KestrinProcess fresh;   // saved before any message was handled
+        first = gaBuiltInCabinets.getReference (0).name;
+        EXPECT_TRUE (fresh.getCabinetReference (0).endsWith ("/" + first + ".vlm")) << fresh.getCabinetReference (0);
+        fresh.getStateInformation (state);
+    }
+
+    KestrinProcess restored;
+    prepare (restored);
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    kestrin::test::dispatchPendingMessages();
+
+    EXPECT_EQ (restored.getInstanceCabEntry (0).name, first);
+    EXPECT_EQ (restored.getFirstCabinetWarning().kind, 0) << restored.getFirstCabinetWarning().name;
+}
