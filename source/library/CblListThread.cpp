@@ -243,10 +243,9 @@ void CblListThread::takeInDescription (const juce::File& description, const juce
     if (builtInNames.contains (name) || indexOfCabinet (name) >= 0)
         return;
 
-    if (takeInDataFile (description))
-        return;
+    const auto intake = takeInDataFile (description);
 
-    if (indexOfCabinetName (name) >= 0)
+    if (intake != Intake::dataMissing || indexOfCabinetName (name) >= 0)
         return;
 
     onMessageThread ([this, &description, &name] {
@@ -255,13 +254,21 @@ void CblListThread::takeInDescription (const juce::File& description, const juce
     });
 }
 
-bool CblListThread::takeInDataFile (const juce::File& description)
+CblListThread::Intake CblListThread::takeInDataFile (const juce::File& description)
 {
     const auto name = description.getFileNameWithoutExtension();
     const auto dataFile = description.getSiblingFile (name + cabinetDataExtension);
 
-    if (! dataFile.existsAsFile() || ! readCabInfoFile (dataFile))
-        return false;
+    if (! dataFile.existsAsFile())
+        return Intake::dataMissing;
+
+    // A cabinet whose description cannot be read counts nowhere: it is neither
+    // playable nor missing, so no download would mend it.
+    if (! readCabInfoFile (dataFile))
+    {
+        traceLog ("Cabinet left out, its description cannot be read: %s", description.getFullPathName().toRawUTF8());
+        return Intake::unreadable;
+    }
 
     ++libraryCount;
     const auto kind = library[indexOfCabinet (name)].kind;
@@ -272,7 +279,7 @@ bool CblListThread::takeInDataFile (const juce::File& description)
         ++bassCount;
 
     markAvailable (name);
-    return true;
+    return Intake::taken;
 }
 
 void CblListThread::markAvailable (const juce::String& name)
@@ -292,6 +299,16 @@ void CblListThread::markAvailable (const juce::String& name)
     });
 }
 
+void CblListThread::forgetMissing (const juce::File& description)
+{
+    onMessageThread ([this, &description] {
+        missingCabinets.removeString (description.getFullPathName());
+
+        if (const auto index = indexOfCabinetName (description.getFileNameWithoutExtension()); index >= 0)
+            cabinetNames.remove (index);
+    });
+}
+
 void CblListThread::updateRead()
 {
     juce::StringArray paths;
@@ -303,7 +320,10 @@ void CblListThread::updateRead()
         auto package = juce::File (paths[k]);
         bool md5Ok = false;
         unpackCabPackage (package, md5Ok, {});
-        takeInDataFile (package);
+
+        if (takeInDataFile (package) == Intake::unreadable)
+            forgetMissing (package);
+
         setProgress (k + 1, paths.size());
     }
 

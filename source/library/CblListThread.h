@@ -90,6 +90,9 @@ public:
     int getGuitarCount() const { return guitarCount.load(); }
     int getBassCount() const { return bassCount.load(); }
 
+    /** Message thread: the last read started took in arrived cabinets only. */
+    bool isUpdateRead() const { return updateOnly; }
+
     /** Message thread only, while the read is finished or in a listener callback. */
     const juce::Array<CabInfo>& getLibrary() const { return library; }
     const juce::Array<CabinetName>& getCabinetNames() const { return cabinetNames; }
@@ -116,8 +119,16 @@ private:
     void fullRead();
     void updateRead();
     void takeInDescription (const juce::File& description, const juce::StringArray& builtInNames);
-    bool takeInDataFile (const juce::File& description);
+    enum class Intake
+    {
+        taken,
+        dataMissing,
+        unreadable
+    };
+
+    Intake takeInDataFile (const juce::File& description);
     void markAvailable (const juce::String& name);
+    void forgetMissing (const juce::File& description);
     void finishLibrary();
     void resetResults();
     bool takeRestartRequest();

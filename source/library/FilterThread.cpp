@@ -97,6 +97,17 @@ juce::String FilterThread::getSearchText() const
     return mSearchText;
 }
 
+FilterThread::Settings FilterThread::getRequestedSettings() const
+{
+    const std::lock_guard<std::mutex> guard (mRequestMutex);
+    Settings settings { mTypeToggles, mLocationToggles, mSearchText };
+
+    for (const auto& request : mRequests)
+        takeSetting (request, settings.typeToggles, settings.locationToggles, settings.searchText);
+
+    return settings;
+}
+
 int FilterThread::getPassKind() const
 {
     const std::lock_guard<std::mutex> guard (mRequestMutex);
@@ -194,28 +205,41 @@ bool FilterThread::stopRequestedBeforeLibraryReady()
     return false;
 }
 
-bool FilterThread::applyRequest (const Request& request)
+bool FilterThread::takeSetting (const Request& request, std::array<bool, 3>& typeToggles,
+                                std::array<bool, 2>& locationToggles, juce::String& searchText)
 {
     const auto index = static_cast<size_t> (request.index);
 
     switch (request.type)
     {
         case Request::setType:
-            if (juce::isPositiveAndBelow (request.index, static_cast<int> (mTypeToggles.size())))
-                mTypeToggles[index] = request.on;
+            if (juce::isPositiveAndBelow (request.index, static_cast<int> (typeToggles.size())))
+                typeToggles[index] = request.on;
             return true;
 
         case Request::setLocation:
-            if (juce::isPositiveAndBelow (request.index, static_cast<int> (mLocationToggles.size())))
-                mLocationToggles[index] = request.on;
-            return true;
-
-        case Request::setFavourites:
-            mFavouritesToggle = request.on;
+            if (juce::isPositiveAndBelow (request.index, static_cast<int> (locationToggles.size())))
+                locationToggles[index] = request.on;
             return true;
 
         case Request::setSearch:
-            mSearchText = request.text;
+            searchText = request.text;
+            return true;
+
+        default:
+            return false;
+    }
+}
+
+bool FilterThread::applyRequest (const Request& request)
+{
+    if (takeSetting (request, mTypeToggles, mLocationToggles, mSearchText))
+        return true;
+
+    switch (request.type)
+    {
+        case Request::setFavourites:
+            mFavouritesToggle = request.on;
             return true;
 
         case Request::fullPass:

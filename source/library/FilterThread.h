@@ -55,6 +55,14 @@ public:
         juce::String text;
     };
 
+    /** The type toggles (Guitar, Bass, User), the location toggles (Computer, Exchange) and the search text. */
+    struct Settings
+    {
+        std::array<bool, 3> typeToggles { { true, true, true } };
+        std::array<bool, 2> locationToggles { { true, true } };
+        juce::String searchText;
+    };
+
     enum State
     {
         idle = 0,
@@ -112,6 +120,10 @@ public:
     void setSearchText (const juce::String& text);
     juce::String getSearchText() const;
 
+    /** The settings as they will stand once the thread has taken the requests
+        queued so far: what a saved state must hold. */
+    Settings getRequestedSettings() const;
+
     /** Takes effect at the next full pass. */
     void setUserImpulseFolder (const juce::String& folder);
 
@@ -143,6 +155,9 @@ private:
     bool waitForRequest();
     bool stopRequestedBeforeLibraryReady();
     bool applyRequest (const Request& request);
+    /** Applies a toggle or search request to the given settings; false for any other request. */
+    static bool takeSetting (const Request& request, std::array<bool, 3>& typeToggles,
+                             std::array<bool, 2>& locationToggles, juce::String& searchText);
     void workPass();
     void callListeners();
 

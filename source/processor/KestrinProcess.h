@@ -310,6 +310,7 @@ private:
     void leaveCabinetLibrary();
     void giveLibraryToFilterThread();
     void applyCabinetLibrary();
+    void startCabinetUpdateCheck();
     void resolvePendingReferences();
     void copyLogFileTo (const juce::File& logFile, const juce::File& target) const;
     void fillMicRecords (int line, const CabInfo& cabinet);
@@ -360,6 +361,8 @@ private:
     void restoreLine (class StateReader& reader, int version, int line, int globalCount, int valuesPerLine);
     void restoreGuiSize (int sizeIndex);
     void applyGuiSizeFromEnvironment();
+    void writeFilterSettings (juce::MemoryOutputStream& out) const;
+    void restoreFilterSettings (class StateReader& reader);
     void restoreQuilletMode();
     void refreshFromHostValues();
     void showNotice (const juce::String& title, const juce::String& text);
@@ -451,8 +454,6 @@ private:
     std::unique_ptr<MainTreatment> mMainTreatment;
     PresetDialogs mPresetDialogs;
     std::unique_ptr<juce::FileChooser> mLogChooser;
-    std::array<bool, 5> mFilterToggles { true, true, true, true, true };
-    juce::String mSearchText;
     std::array<juce::String, maxInstances> mCabinetPath;
 
     int mPackedVersion = 0;

@@ -362,7 +362,12 @@ juce::String KestrinProcess::getCabinetReference (int line) const
     if (entry.valid && ! entry.isCabinet)
         return entry.path;
 
-    const auto name = entry.valid ? entry.name : mCabinets[(size_t) line].name;
+    auto name = entry.valid ? entry.name : mCabinets[(size_t) line].name;
+
+    // A line that has not chosen its cabinet yet plays the one its row 10 selects.
+    if (name.isEmpty())
+        name = getCabinetNameForNumber (line, (int) std::nearbyint (hostRow (line, rowMikingCabinet) * 1000.0f));
+
     return juce::File (gSharedCabinetsFolder.get()).getChildFile (name + cabinetDataExtension).getFullPathName();
 }
 

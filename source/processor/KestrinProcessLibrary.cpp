@@ -112,10 +112,33 @@ void KestrinProcess::cblListThreadFinished()
     traceLog ("Cbl Status Arg1  = %i Arg2  = %i", mCabinetListThread->getResult(), mCabinetListThread->getState());
 
     if (isFinishedRead (*mCabinetListThread))
+    {
         applyCabinetLibrary();
+        startCabinetUpdateCheck();
+    }
 
     if (editorIsOpen())
         mEvents.postEvent (EventMessage::cabinetLibraryRead, -1);
+}
+
+// Every processor hears a finished read; the first live one asks the update thread
+// for the missing cabinets, once per full read and only when checks are allowed. An
+// update read follows downloads, whose list came from a check already.
+void KestrinProcess::startCabinetUpdateCheck()
+{
+    if (glLiveProcessors.empty() || glLiveProcessors.front() != this || ! mUpdateAlerts
+        || mCabinetListThread->isUpdateRead())
+        return;
+
+    const auto missing = mCabinetListThread->getMissingCabinets().size();
+
+    if (missing == 0)
+        return;
+
+    traceLog (1, "Cabinet update check for %d missing cabinets", missing);
+    auto& updates = DownloadUpdateThread::getInstance();
+    updates.requestCabinetUpdateCheck();
+    updates.startIfIdle();
 }
 
 void KestrinProcess::filterThreadFinished (FilterThread*)

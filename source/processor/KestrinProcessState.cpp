@@ -98,10 +98,7 @@ void KestrinProcess::getStateInformation (juce::MemoryBlock& destination)
     out.writeInt (mGuiSizeIndex);
     writeText (out, fileNameOfPath (mMainTreatment->getCurrentPresetPath()));
 
-    for (const bool shown : mFilterToggles)
-        out.writeByte (shown ? 1 : 0);
-
-    writeText (out, mSearchText);
+    writeFilterSettings (out);
 
     const auto extra = writeExtraStateXml();
     out.write (extra.getData(), extra.getSize());
@@ -205,14 +202,7 @@ void KestrinProcess::setStateInformation (const void* data, int sizeInBytes)
         mMainTreatment->setCurrentPresetPath (presetName);
 
     if (version >= versionWithFilters && ! reader.isExhausted())
-    {
-        for (auto& shown : mFilterToggles)
-            shown = reader.readByte() != 0;
-
-        const auto search = reader.readText();
-        if (search.isNotEmpty())
-            mSearchText = search;
-    }
+        restoreFilterSettings (reader);
 
     if (! reader.isExhausted() && reader.getRemaining() > 0)
         readExtraStateXml (juce::MemoryBlock (reader.getCurrent(), reader.getRemaining()));
@@ -255,6 +245,48 @@ void KestrinProcess::restoreLine (StateReader& reader, int version, int line, in
         loadInstanceCabinet (line, firstBuiltInCabinetName(), true);
     else
         loadInstanceCabinet (line, reference, referenceExtension (reference) == juce::String (cabinetDataExtension));
+}
+
+// The filter settings live in the filter thread: a state holds what it has been
+// asked to show, and a restore hands the settings to it with a filter pass.
+void KestrinProcess::writeFilterSettings (juce::MemoryOutputStream& out) const
+{
+    const auto filters = mFilterThread.getRequestedSettings();
+
+    for (const bool shown : filters.typeToggles)
+        out.writeByte (shown ? 1 : 0);
+
+    for (const bool shown : filters.locationToggles)
+        out.writeByte (shown ? 1 : 0);
+
+    writeText (out, filters.searchText);
+}
+
+void KestrinProcess::restoreFilterSettings (StateReader& reader)
+{
+    FilterThread::Settings filters;
+
+    for (auto& shown : filters.typeToggles)
+        shown = reader.readByte() != 0;
+
+    for (auto& shown : filters.locationToggles)
+        shown = reader.readByte() != 0;
+
+    const auto search = reader.readText();
+
+    if (reader.isExhausted())
+        return;
+
+    for (int index = 0; index < (int) filters.typeToggles.size(); ++index)
+        mFilterThread.setTypeFilter (index, filters.typeToggles[(size_t) index]);
+
+    for (int index = 0; index < (int) filters.locationToggles.size(); ++index)
+        mFilterThread.setLocationFilter (index, filters.locationToggles[(size_t) index]);
+
+    if (search.isNotEmpty())
+        mFilterThread.setSearchText (search);
+
+    mFilterThread.requestUpdate (true);
 }
 
 void KestrinProcess::restoreGuiSize (int sizeIndex)
@@ -331,6 +363,7 @@ void KestrinProcess::restoreQuilletMode()
     setParameter (rowQuilletMode, 1.0f);
     applyQuilletMode (true);
     requestViewSwitch();
+    saveConfigFile();
 }
 
 void KestrinProcess::refreshFromHostValues()

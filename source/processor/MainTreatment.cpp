@@ -61,6 +61,18 @@ void setSingleInstanceReferenceMixer (Preset& preset)
     }
 }
 
+/** The name a cabinet's data file has, or would have: built-in cabinets are found by it. */
+juce::String cabinetFileName (const juce::String& name)
+{
+    return name + cabinetExtension;
+}
+
+/** A library cabinet's data file, or its name where it has none. */
+juce::String cabinetReference (const PresetHost::CabinetEntry& cabinet)
+{
+    return cabinet.filePath.isNotEmpty() || cabinet.name.isEmpty() ? cabinet.filePath : cabinetFileName (cabinet.name);
+}
+
 bool isLineRowApplied (int row)
 {
     return row != rowMikingCabinet;
@@ -163,6 +175,10 @@ void MainTreatment::savePreset (Preset& preset) const
                 const auto extension = presetExtensionPart (path);
                 name = presetFileNamePart (path).dropLastCharacters (extension.length());
                 mode = extension == cabinetExtension ? 0 : 1;
+            }
+            else if (mode == 0 && name.isNotEmpty())
+            {
+                path = cabinetFileName (name);   // a built-in cabinet has no data file
             }
         }
 
@@ -359,7 +375,7 @@ void MainTreatment::loadPresetInstance (const Preset& preset, int instance)
         {
             const auto cabinet = mHost.getFirstLibraryCabinet();
             choice.mode = cabinet.name.isNotEmpty() ? 0 : 1;
-            choice.reference = choice.mode == 0 ? cabinet.filePath : mHost.getFirstUserImpulse (instance).filePath;
+            choice.reference = choice.mode == 0 ? cabinetReference (cabinet) : mHost.getFirstUserImpulse (instance).filePath;
         }
 
         loadCabinet (instance, choice);

@@ -2,6 +2,7 @@
 
 #include "support/MessagePump.h"
 #include "foundation/SharedGlobals.h"
+#include "foundation/TraceLog.h"
 #include "library/LibraryFixtures.h"
 
 #include <gtest/gtest.h>
@@ -237,4 +238,57 @@ TEST (CblListThreadLifetime, SharedInstanceLivesWhileHeld)
     second.reset();
     EXPECT_EQ (CblListThread::getInstance(), nullptr);
 }
+}
+
+TEST (CblListThreadUnreadable, ACabinetWhoseDescriptionCannotBeReadCountsNowhere)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void (const juce::File&)> write;
+    } cases[] = {
+        { "Not Compressed", [] (const juce::File& file) { file.replaceWithText ("<Cabinet Version=\"2\"/>"); } },
+        { "Not Xml", [] (const juce::File& file) { writeZlibXml (file, "no markup at all"); } },
+        { "Empty", [] (const juce::File& file) { file.create(); } },
+        { "Document Type", [] (const juce::File& file) { writeZlibXml (file, "<!DOCTYPE c [<!ENTITY e \"x\">]><c Version=\"2\">&e;</c>"); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TemporaryFolder folder;
+        CblListThread thread;
+        thread.setBuiltInCabinets ({ builtInCabinet ("Factory One") });
+        writeCabinet (folder.get(), "Good", 4, 0);
+        const auto broken = folder / (juce::String (c.name) + ".mbcab");
+        c.write (broken);
+        writeDataFile (folder.get(), c.name);
+        const auto mark = getTraceLogText().length();
+
+        thread.startReading (folder.get().getFullPathName(), false);
+        ASSERT_TRUE (dispatchMessagesUntil ([&] { return ! thread.isThreadRunning(); }));
+
+        EXPECT_EQ (namesOf (thread.getLibrary()), juce::StringArray ("Factory One", "Good"));
+        EXPECT_EQ (thread.getLibraryCount(), 1);
+        EXPECT_EQ (thread.getGuitarCount(), 1);
+        EXPECT_TRUE (thread.getMissingCabinets().isEmpty());
+        EXPECT_EQ (thread.getCabinetNames().size(), 2);
+        EXPECT_TRUE (getTraceLogText().substring (mark).contains ("its description cannot be read: " + broken.getFullPathName()));
+        EXPECT_TRUE (broken.existsAsFile()) << "the user's file is kept";
+    }
+}
+
+TEST_F (CblListThreadTest, AnUpdateReadDropsAMissingCabinetWhoseDescriptionTurnedUnreadable)
+{
+    const auto description = writeDescription (folder.get(), "Late", 6, 0);
+    read (folder.get().getFullPathName(), false);
+    ASSERT_EQ (thread.getMissingCabinets(), juce::StringArray (description.getFullPathName()));
+
+    description.replaceWithText ("damaged");
+    writeDataFile (folder.get(), "Late");
+    read (folder.get().getFullPathName(), true);
+
+    EXPECT_EQ (namesOf (thread.getLibrary()), juce::StringArray ("Factory One", "Factory Two"));
+    EXPECT_TRUE (thread.getMissingCabinets().isEmpty());
+    EXPECT_TRUE (thread.getCabinetNames().size() == 2) << "only the built-in cabinets are named";
 }

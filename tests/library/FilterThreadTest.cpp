@@ -254,3 +254,29 @@ TEST_F (FilterThreadTest, StopWhileWaitingForTheMessageThread)
     EXPECT_EQ (counter.passes, 0);
 }
 }
+
+TEST_F (FilterThreadTest, RequestedSettingsIncludeTheQueuedRequests)
+{
+    owner.ready = false;
+    thread.setTypeFilter (1, false);
+    thread.setTypeFilter (7, false);
+    thread.setLocationFilter (0, false);
+    thread.setSearchText ("first");
+    thread.setSearchText ("alpha");
+    thread.setTypeFilter (1, true);
+    thread.setTypeFilter (2, false);
+
+    const auto queued = thread.getRequestedSettings();
+    EXPECT_EQ (queued.typeToggles, (std::array<bool, 3> { { true, true, false } }));
+    EXPECT_EQ (queued.locationToggles, (std::array<bool, 2> { { false, true } }));
+    EXPECT_EQ (queued.searchText, "alpha");
+    EXPECT_TRUE (thread.getTypeFilter (2)) << "the getters report what the thread has taken";
+    EXPECT_EQ (thread.getSearchText(), "");
+
+    owner.ready = true;
+    pass (true);
+    EXPECT_FALSE (thread.getTypeFilter (2));
+    EXPECT_FALSE (thread.getLocationFilter (0));
+    EXPECT_EQ (thread.getSearchText(), "alpha");
+    EXPECT_EQ (thread.getRequestedSettings().typeToggles, queued.typeToggles);
+}
