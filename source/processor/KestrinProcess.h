@@ -20,6 +20,7 @@
 #include "processor/MainTreatment.h"
 #include "processor/PresetDialogs.h"
 #include "processor/PresetHost.h"
+#include "dsp/PowerAmpLanes.h"
 #include "dsp/SampleDelay.h"
 
 #include <array>
@@ -114,7 +115,6 @@ public:
     void prepareInstanceModules (int instance);
     void resetModuleStates();
     void renderInstances (juce::AudioBuffer<float>& buffer, int numSamples);
-    void processInstance (float* samples, int numSamples, int instance);
     const float* getRampTable() const noexcept override;
 
     void addImpulseUpdatedListener (ImpulseUpdatedListener* listener);
@@ -319,12 +319,26 @@ private:
     std::unique_ptr<KestrinSimulationHP> createSimulation (int line);
     void handInstanceParameterToModules (int line, int row, float value);
     void writeBackEqualizerMode (int line);
-    void runPowerAmpAndCabinet (float* samples, int numSamples, int line);
+    /** Whether the line's power amp processes this block: a line reusing another line's input
+        spectra skips it while its miking is on. */
+    bool powerAmpProcessesBlock (int line) const;
+    bool skipsPowerAmpForSharedSpectra (int line) const;
+    const KestrinSimulationHP* sharedInputSource (int line) const;
+    /** The line's chain after its power amp; the amp runs here when powerAmpDone is false and
+        the cabinet's path needs it. */
+    void processAfterPowerAmp (float* samples, int numSamples, int line, bool powerAmpDone);
+    void runCabinet (float* samples, int numSamples, int line, bool powerAmpDone);
     void deleteReleasedModules();
     void notifyImpulseUpdated (int line);
     void prepareEngine (int maxInternalBlock);
     void updateRampTable (int numSamples);
-    void renderLine (const juce::AudioBuffer<float>& buffer, int numSamples, int line, int inputChannel, bool anySolo);
+    static int inputChannelOf (int line, int numChannels);
+    /** Copies the input of a line that is on or switching into its line buffer; false when it is silent. */
+    bool startLine (const juce::AudioBuffer<float>& buffer, int numSamples, int line, int inputChannel);
+    /** Runs the power amps of the started lines, side by side where the CPU allows. */
+    void runPowerAmps (int numStarted, int numSamples);
+    /** The rest of a started line's chain, then its volume, pan and fades into the mix. */
+    void finishLine (const juce::AudioBuffer<float>& buffer, int numSamples, int line, int inputChannel, bool anySolo);
     bool anySoloActive() const;
     int findSharedInputLine (int side) const;
     float hostRow (int line, int row) const;
@@ -384,7 +398,12 @@ private:
     std::array<SampleDelay, 2> mBypassDelay;
 
     // Instance engine
-    juce::AudioBuffer<float> mMixBuffer, mChainBuffer;
+    juce::AudioBuffer<float> mMixBuffer, mChainBuffer, mLineBuffers;
+    PowerAmpLanes mPowerAmpLanes;
+    std::array<int, maxInstances> mStartedLines {};
+    std::array<bool, maxInstances> mLineOnChanged {}, mPowerAmpDone {};
+    std::array<PowerAmpModule*, maxInstances> mLaneModules {};
+    std::array<float*, maxInstances> mLaneBlocks {};
     std::vector<float> mRampTable;
     int mRampLength = 0;
     bool mEnginePrepared = false;

@@ -44,6 +44,7 @@ void KestrinProcess::prepareEngine (int maxInternalBlock)
     const int channels = juce::jmax (2, getTotalNumOutputChannels());
     mMixBuffer.setSize (channels, maxInternalBlock);
     mChainBuffer.setSize (channels, maxInternalBlock);
+    mLineBuffers.setSize (maxInstances, maxInternalBlock);
     mRampTable.assign ((size_t) maxInternalBlock, 0.0f);
     mRampLength = 0;
     mEnginePrepared = true;
@@ -94,6 +95,7 @@ void KestrinProcess::renderInstances (juce::AudioBuffer<float>& buffer, int n)
     const int numInstances = getNumInstances();
     mMixBuffer.clear (0, n);
     const bool anySolo = anySoloActive();
+    updateRampTable (n);
 
     if (mProcessedInstances > numInstances)
         for (int line = numInstances; line < mProcessedInstances; ++line)
@@ -101,9 +103,19 @@ void KestrinProcess::renderInstances (juce::AudioBuffer<float>& buffer, int n)
     else
         mProcessedInstances = numInstances;
 
-    for (int pair = 0; 2 * pair + 1 < mProcessedInstances; ++pair)
-        for (const int line : { 2 * pair, 2 * pair + 1 })
-            renderLine (buffer, n, line, line % 2 == 1 && channels >= 2 ? 1 : 0, anySolo);
+    int numStarted = 0;
+
+    for (int line = 0; line < mProcessedInstances - mProcessedInstances % 2; ++line)
+        if (startLine (buffer, n, line, inputChannelOf (line, channels)))
+            mStartedLines[(size_t) numStarted++] = line;
+
+    runPowerAmps (numStarted, n);
+
+    for (int i = 0; i < numStarted; ++i)
+    {
+        const int line = mStartedLines[(size_t) i];
+        finishLine (buffer, n, line, inputChannelOf (line, channels), anySolo);
+    }
 
     releaseGivenUpSlots();
 
@@ -111,25 +123,62 @@ void KestrinProcess::renderInstances (juce::AudioBuffer<float>& buffer, int n)
         buffer.copyFrom (channel, 0, mMixBuffer, channel, 0, n);
 }
 
-void KestrinProcess::renderLine (const juce::AudioBuffer<float>& buffer, int n, int line, int inputChannel, bool anySolo)
+int KestrinProcess::inputChannelOf (int line, int channels)
+{
+    return line % 2 == 1 && channels >= 2 ? 1 : 0;
+}
+
+bool KestrinProcess::startLine (const juce::AudioBuffer<float>& buffer, int n, int line, int inputChannel)
 {
     const auto index = (size_t) line;
     const bool on = hostRow (line, rowChannelOnOff) >= 0.5f;
-    const bool onChanged = on != mInstanceOn[index];
+    mLineOnChanged[index] = on != mInstanceOn[index];
     mInstanceOn[index] = on;
 
-    if (! on && ! onChanged)
-        return;
+    if (! on && ! mLineOnChanged[index])
+        return false;
 
-    auto* chain = mChainBuffer.getWritePointer (inputChannel);
+    auto* samples = mLineBuffers.getWritePointer (line);
 
     if (buffer.hasBeenCleared())
-        juce::FloatVectorOperations::clear (chain, n);
+        juce::FloatVectorOperations::clear (samples, n);
     else
-        juce::FloatVectorOperations::copy (chain, buffer.getReadPointer (inputChannel), n);
+        juce::FloatVectorOperations::copy (samples, buffer.getReadPointer (inputChannel), n);
 
-    processInstance (chain, n, line);
+    return true;
+}
 
+void KestrinProcess::runPowerAmps (int numStarted, int n)
+{
+    int count = 0;
+
+    for (int i = 0; i < numStarted; ++i)
+    {
+        const int line = mStartedLines[(size_t) i];
+        auto& modules = mModules[(size_t) line];
+        const bool runs = ! mRateDisabled && modules.exists() && powerAmpProcessesBlock (line);
+        mPowerAmpDone[(size_t) line] = runs;
+
+        if (! runs)
+            continue;
+
+        mLaneModules[(size_t) count] = modules.powerAmp.get();
+        mLaneBlocks[(size_t) count] = mLineBuffers.getWritePointer (line);
+        ++count;
+    }
+
+    mPowerAmpLanes.process (mLaneModules.data(), mLaneBlocks.data(), count, n, PowerAmpLanes::pathForCpu());
+}
+
+void KestrinProcess::finishLine (const juce::AudioBuffer<float>& buffer, int n, int line, int inputChannel, bool anySolo)
+{
+    const auto index = (size_t) line;
+    auto* chain = mChainBuffer.getWritePointer (inputChannel);
+    juce::FloatVectorOperations::copy (chain, mLineBuffers.getReadPointer (line), n);
+    processAfterPowerAmp (chain, n, line, mPowerAmpDone[index]);
+
+    const bool onChanged = mLineOnChanged[index];
+    const bool on = mInstanceOn[index];
     const bool solo = hostRow (line, rowChannelSolo) != 0.0f;
     const bool mute = hostRow (line, rowChannelMute) != 0.0f;
     const bool audible = anySolo ? solo : ! mute;
