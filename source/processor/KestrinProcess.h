@@ -28,6 +28,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 class MainInterface;
 
@@ -348,6 +349,8 @@ private:
     void applyLevel (juce::AudioBuffer<float>& buffer, float gain, float& previousGain);
     void copyMonoInputToRight (juce::AudioBuffer<float>& buffer) const;
     bool editorIsOpen() const { return mEditorShell.load() != nullptr; }
+    /** True on the thread that ran the last processBlock. */
+    bool isAudioThread() const noexcept;
 
     void timerCallback (int timerId) override;
     void requestViewSwitch();
@@ -413,6 +416,7 @@ private:
     std::array<bool, maxInstances> mSpectraShared {};
     std::array<LineModules, maxInstances> mModules, mReleasedModules;
     std::atomic<bool> mReleasedPending { false };
+    std::atomic<std::thread::id> mAudioThread {};
     std::array<std::atomic<juce::uint32>, maxInstances> mSimulationRowsPending {};
     std::atomic<bool> mAnySimulationRowPending { false };
     std::array<std::atomic<bool>, maxInstances> mCabinetMissing;

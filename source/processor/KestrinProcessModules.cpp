@@ -286,10 +286,12 @@ void KestrinProcess::deleteReleasedModules()
     if (! mReleasedPending.exchange (false, std::memory_order_acquire))
         return;
 
-    const juce::ScopedLock lock (getCallbackLock());
-
-    for (auto& modules : mReleasedModules)
-        modules = LineModules();
+    // Only the hand-over is locked: the modules (and their impulse threads) end after the lock is given back.
+    std::array<LineModules, maxInstances> released;
+    {
+        const juce::ScopedLock lock (getCallbackLock());
+        std::swap (released, mReleasedModules);
+    }
 }
 
 //==============================================================================

@@ -325,8 +325,21 @@ void KestrinProcess::applyInstanceParameter (int line, int row, float value)
         return;
     }
 
+    // The audio thread itself (host automation inside the wrapper's process call) never runs
+    // a block meanwhile, so it needs no lock; every other thread waits for the block to end.
+    if (isAudioThread())
+    {
+        handInstanceParameterToModules (line, row, value);
+        return;
+    }
+
     const juce::ScopedLock lock (getCallbackLock());
     handInstanceParameterToModules (line, row, value);
+}
+
+bool KestrinProcess::isAudioThread() const noexcept
+{
+    return mAudioThread.load (std::memory_order_relaxed) == std::this_thread::get_id();
 }
 
 void KestrinProcess::applyRoomPresets (int line, float value)
