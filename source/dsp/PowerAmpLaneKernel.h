@@ -6,6 +6,7 @@
 // lane is bit-identical to the module run alone. Everything here has internal linkage: the translation
 // units that include it are compiled with different instruction sets.
 
+#include "dsp/LaneDispatch.h"
 #include "dsp/PowerAmpLaneSet.h"
 
 namespace
@@ -141,40 +142,30 @@ typename Ops::V processLaneSample (const LaneConstants<Ops>& c, LaneStates<Ops>&
     return Ops::mul (y, c.outputGain);
 }
 
-/** numVectors vectors of lanes side by side, so that their feedback chains overlap. */
-template <typename Ops, int numVectors>
-void runLaneVectors (PowerAmpLaneSet& set, float* interleaved, int numSamples) noexcept
+/** The kernel: numVectors vectors of lanes side by side, so that their feedback chains overlap. */
+struct PowerAmpLaneKernel
 {
-    LaneConstants<Ops> constants[numVectors];
-    LaneStates<Ops> states[numVectors];
-
-    for (int v = 0; v < numVectors; ++v)
+    template <typename Ops, int numVectors>
+    static void run (PowerAmpLaneSet& set, float* interleaved, int numSamples) noexcept
     {
-        constants[v] = loadConstants<Ops> (set, v * Ops::width);
-        states[v] = loadStates<Ops> (set, v * Ops::width);
-    }
+        LaneConstants<Ops> constants[numVectors];
+        LaneStates<Ops> states[numVectors];
 
-    for (int k = 0; k < numSamples; ++k)
-    {
-        float* frame = interleaved + k * PowerAmpLaneSet::maxLanes;
         for (int v = 0; v < numVectors; ++v)
-            Ops::store (frame + v * Ops::width, processLaneSample<Ops> (constants[v], states[v], Ops::load (frame + v * Ops::width)));
-    }
+        {
+            constants[v] = loadConstants<Ops> (set, v * Ops::width);
+            states[v] = loadStates<Ops> (set, v * Ops::width);
+        }
 
-    for (int v = 0; v < numVectors; ++v)
-        storeStates<Ops> (set, v * Ops::width, states[v]);
-}
+        for (int k = 0; k < numSamples; ++k)
+        {
+            float* frame = interleaved + k * PowerAmpLaneSet::maxLanes;
+            for (int v = 0; v < numVectors; ++v)
+                Ops::store (frame + v * Ops::width, processLaneSample<Ops> (constants[v], states[v], Ops::load (frame + v * Ops::width)));
+        }
 
-template <typename Ops>
-void runLanes (PowerAmpLaneSet& set, float* interleaved, int numSamples, int numLanes) noexcept
-{
-    switch ((numLanes + Ops::width - 1) / Ops::width)
-    {
-        case 1: runLaneVectors<Ops, 1> (set, interleaved, numSamples); break;
-        case 2: runLaneVectors<Ops, 2> (set, interleaved, numSamples); break;
-        case 3: if constexpr (3 * Ops::width <= PowerAmpLaneSet::maxLanes) runLaneVectors<Ops, 3> (set, interleaved, numSamples); break;
-        case 4: if constexpr (4 * Ops::width <= PowerAmpLaneSet::maxLanes) runLaneVectors<Ops, 4> (set, interleaved, numSamples); break;
-        default: break;
+        for (int v = 0; v < numVectors; ++v)
+            storeStates<Ops> (set, v * Ops::width, states[v]);
     }
-}
+};
 } // namespace

@@ -6,7 +6,7 @@
     for another instruction set can include it without sharing inline code. */
 struct PowerAmpLaneSet
 {
-    static constexpr int maxLanes = 16;
+    static constexpr int maxLanes = 24;
 
     enum Field
     {

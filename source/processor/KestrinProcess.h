@@ -20,6 +20,8 @@
 #include "processor/MainTreatment.h"
 #include "processor/PresetDialogs.h"
 #include "processor/PresetHost.h"
+#include "dsp/EqualizerLanes.h"
+#include "dsp/ExciterLanes.h"
 #include "dsp/PowerAmpLanes.h"
 #include "dsp/SampleDelay.h"
 
@@ -325,10 +327,11 @@ private:
     bool powerAmpProcessesBlock (int line) const;
     bool skipsPowerAmpForSharedSpectra (int line) const;
     const KestrinSimulationHP* sharedInputSource (int line) const;
-    /** The line's chain after its power amp; the amp runs here when powerAmpDone is false and
-        the cabinet's path needs it. */
-    void processAfterPowerAmp (float* samples, int numSamples, int line, bool powerAmpDone);
+    /** The line's cabinet; its power amp runs here when powerAmpDone is false and the
+        cabinet's path needs it. */
     void runCabinet (float* samples, int numSamples, int line, bool powerAmpDone);
+    /** The line's compressor and reverb. */
+    void processAfterExciter (float* samples, int numSamples, int line);
     void deleteReleasedModules();
     void notifyImpulseUpdated (int line);
     void prepareEngine (int maxInternalBlock);
@@ -336,10 +339,11 @@ private:
     static int inputChannelOf (int line, int numChannels);
     /** Copies the input of a line that is on or switching into its line buffer; false when it is silent. */
     bool startLine (const juce::AudioBuffer<float>& buffer, int numSamples, int line, int inputChannel);
-    /** Runs the power amps of the started lines, side by side where the CPU allows. */
-    void runPowerAmps (int numStarted, int numSamples);
-    /** The rest of a started line's chain, then its volume, pan and fades into the mix. */
-    void finishLine (const juce::AudioBuffer<float>& buffer, int numSamples, int line, int inputChannel, bool anySolo);
+    /** Runs the started lines' chains in their line buffers, module by module across the
+        lines: power amps, equalisers and exciters side by side where the CPU allows. */
+    void runChains (int numStarted, int numSamples);
+    /** A started line's volume, pan and fades into the mix. */
+    void mixLine (const juce::AudioBuffer<float>& buffer, int numSamples, int line, int inputChannel, bool anySolo);
     bool anySoloActive() const;
     int findSharedInputLine (int side) const;
     float hostRow (int line, int row) const;
@@ -403,9 +407,13 @@ private:
     // Instance engine
     juce::AudioBuffer<float> mMixBuffer, mChainBuffer, mLineBuffers;
     PowerAmpLanes mPowerAmpLanes;
-    std::array<int, maxInstances> mStartedLines {};
+    EqualizerLanes mEqualizerLanes;
+    ExciterLanes mExciterLanes;
+    std::array<int, maxInstances> mStartedLines {}, mChainLines {};
     std::array<bool, maxInstances> mLineOnChanged {}, mPowerAmpDone {};
-    std::array<PowerAmpModule*, maxInstances> mLaneModules {};
+    std::array<PowerAmpModule*, maxInstances> mLanePowerAmps {};
+    std::array<EqualizerModule*, maxInstances> mLaneEqualizers {};
+    std::array<ExciterModule*, maxInstances> mLaneExciters {};
     std::array<float*, maxInstances> mLaneBlocks {};
     std::vector<float> mRampTable;
     int mRampLength = 0;

@@ -109,12 +109,12 @@ void KestrinProcess::renderInstances (juce::AudioBuffer<float>& buffer, int n)
         if (startLine (buffer, n, line, inputChannelOf (line, channels)))
             mStartedLines[(size_t) numStarted++] = line;
 
-    runPowerAmps (numStarted, n);
+    runChains (numStarted, n);
 
     for (int i = 0; i < numStarted; ++i)
     {
         const int line = mStartedLines[(size_t) i];
-        finishLine (buffer, n, line, inputChannelOf (line, channels), anySolo);
+        mixLine (buffer, n, line, inputChannelOf (line, channels), anySolo);
     }
 
     releaseGivenUpSlots();
@@ -148,34 +148,55 @@ bool KestrinProcess::startLine (const juce::AudioBuffer<float>& buffer, int n, i
     return true;
 }
 
-void KestrinProcess::runPowerAmps (int numStarted, int n)
+void KestrinProcess::runChains (int numStarted, int n)
 {
+    // Lines whose chain runs, in line order: a line reusing another line's input spectra
+    // comes after its source.
     int count = 0;
-
     for (int i = 0; i < numStarted; ++i)
     {
         const int line = mStartedLines[(size_t) i];
-        auto& modules = mModules[(size_t) line];
-        const bool runs = ! mRateDisabled && modules.exists() && powerAmpProcessesBlock (line);
-        mPowerAmpDone[(size_t) line] = runs;
-
-        if (! runs)
-            continue;
-
-        mLaneModules[(size_t) count] = modules.powerAmp.get();
-        mLaneBlocks[(size_t) count] = mLineBuffers.getWritePointer (line);
-        ++count;
+        if (! mRateDisabled && mModules[(size_t) line].exists())
+            mChainLines[(size_t) count++] = line;
     }
 
-    mPowerAmpLanes.process (mLaneModules.data(), mLaneBlocks.data(), count, n, PowerAmpLanes::pathForCpu());
+    const auto path = lanePathForCpu();
+
+    int amps = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const int line = mChainLines[(size_t) i];
+        mPowerAmpDone[(size_t) line] = powerAmpProcessesBlock (line);
+        if (mPowerAmpDone[(size_t) line])
+        {
+            mLanePowerAmps[(size_t) amps] = mModules[(size_t) line].powerAmp.get();
+            mLaneBlocks[(size_t) amps++] = mLineBuffers.getWritePointer (line);
+        }
+    }
+    mPowerAmpLanes.process (mLanePowerAmps.data(), mLaneBlocks.data(), amps, n, path);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const int line = mChainLines[(size_t) i];
+        runCabinet (mLineBuffers.getWritePointer (line), n, line, mPowerAmpDone[(size_t) line]);
+        mLaneEqualizers[(size_t) i] = mModules[(size_t) line].equalizer.get();
+        mLaneBlocks[(size_t) i] = mLineBuffers.getWritePointer (line);
+    }
+    mEqualizerLanes.process (mLaneEqualizers.data(), mLaneBlocks.data(), count, n, path);
+
+    for (int i = 0; i < count; ++i)
+        mLaneExciters[(size_t) i] = mModules[(size_t) mChainLines[(size_t) i]].exciter.get();
+    mExciterLanes.process (mLaneExciters.data(), mLaneBlocks.data(), count, n, path);
+
+    for (int i = 0; i < count; ++i)
+        processAfterExciter (mLineBuffers.getWritePointer (mChainLines[(size_t) i]), n, mChainLines[(size_t) i]);
 }
 
-void KestrinProcess::finishLine (const juce::AudioBuffer<float>& buffer, int n, int line, int inputChannel, bool anySolo)
+void KestrinProcess::mixLine (const juce::AudioBuffer<float>& buffer, int n, int line, int inputChannel, bool anySolo)
 {
     const auto index = (size_t) line;
     auto* chain = mChainBuffer.getWritePointer (inputChannel);
     juce::FloatVectorOperations::copy (chain, mLineBuffers.getReadPointer (line), n);
-    processAfterPowerAmp (chain, n, line, mPowerAmpDone[index]);
 
     const bool onChanged = mLineOnChanged[index];
     const bool on = mInstanceOn[index];

@@ -170,19 +170,9 @@ void KestrinProcess::writeBackEqualizerMode (int line)
 }
 
 //==============================================================================
-void KestrinProcess::processAfterPowerAmp (float* samples, int n, int line, bool powerAmpDone)
+void KestrinProcess::processAfterExciter (float* samples, int n, int line)
 {
-    if (mRateDisabled)
-        return;
-
     auto& modules = mModules[(size_t) line];
-    if (! modules.exists())
-        return;
-
-    runCabinet (samples, n, line, powerAmpDone);
-
-    modules.equalizer->process (samples, n);
-    modules.exciter->process (samples, n);
     modules.compressor->process (samples, n);
 
     if (editorIsOpen() && line == mCurrentInstance)

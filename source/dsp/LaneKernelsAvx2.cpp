@@ -1,7 +1,9 @@
-// The power amp lanes with AVX2, eight lanes a vector. This file alone is compiled for AVX2 and
+// The lane kernels with AVX2, eight lanes a vector. This file alone is compiled for AVX2 and
 // FMA; it is only called after the CPU reported both. Multiply-adds stay unfused (the file is
-// compiled without contraction): the amp's feedback loop would grow the different rounding of a
-// fused step far beyond float rounding of the output.
+// compiled without contraction): the power amp's feedback loop would grow the different rounding
+// of a fused step far beyond float rounding of the output.
+#include "dsp/EqualizerLaneSet.h"
+#include "dsp/ExciterLaneSet.h"
 #include "dsp/PowerAmpLaneSet.h"
 
 #include <immintrin.h>
@@ -26,15 +28,29 @@ struct Avx2
     static V abs (V a) noexcept { return _mm256_andnot_ps (_mm256_set1_ps (-0.0f), a); }
     static V less (V a, V b) noexcept { return _mm256_cmp_ps (a, b, _CMP_LT_OQ); }
     static V greater (V a, V b) noexcept { return _mm256_cmp_ps (a, b, _CMP_GT_OQ); }
+    static V lessEqual (V a, V b) noexcept { return _mm256_cmp_ps (a, b, _CMP_LE_OQ); }
+    static V notEqual (V a, V b) noexcept { return _mm256_cmp_ps (a, b, _CMP_NEQ_UQ); }
     static V bitAnd (V a, V b) noexcept { return _mm256_and_ps (a, b); }
     static V andNot (V a, V b) noexcept { return _mm256_andnot_ps (a, b); }
     static V select (V mask, V a, V b) noexcept { return _mm256_blendv_ps (b, a, mask); }
 };
 } // namespace
 
+#include "dsp/EqualizerLaneKernel.h"
+#include "dsp/ExciterLaneKernel.h"
 #include "dsp/PowerAmpLaneKernel.h"
 
 void processPowerAmpLanesAvx2 (PowerAmpLaneSet& set, float* interleaved, int numSamples, int numLanes) noexcept
 {
-    runLanes<Avx2> (set, interleaved, numSamples, numLanes);
+    runLaneKernel<Avx2, PowerAmpLaneKernel> (set, interleaved, numSamples, numLanes);
+}
+
+void processEqualizerLanesAvx2 (EqualizerLaneSet& set, float* interleaved, int numSamples, int numLanes) noexcept
+{
+    runLaneKernel<Avx2, EqualizerLaneKernel> (set, interleaved, numSamples, numLanes);
+}
+
+void processExciterLanesAvx2 (ExciterLaneSet& set, float* interleaved, int numSamples, int numLanes) noexcept
+{
+    runLaneKernel<Avx2, ExciterLaneKernel> (set, interleaved, numSamples, numLanes);
 }
