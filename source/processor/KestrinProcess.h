@@ -355,6 +355,8 @@ private:
     bool editorIsOpen() const { return mEditorShell.load() != nullptr; }
     /** True on the thread that ran the last processBlock. */
     bool isAudioThread() const noexcept;
+    /** True on the message thread; lock-free on an audio thread of its own. */
+    bool isMessageThread() const noexcept;
 
     void timerCallback (int timerId) override;
     void requestViewSwitch();
@@ -425,6 +427,7 @@ private:
     std::array<LineModules, maxInstances> mModules, mReleasedModules;
     std::atomic<bool> mReleasedPending { false };
     std::atomic<std::thread::id> mAudioThread {};
+    const std::thread::id mCreationThread = std::this_thread::get_id();
     std::array<std::atomic<juce::uint32>, maxInstances> mSimulationRowsPending {};
     std::atomic<bool> mAnySimulationRowPending { false };
     std::array<std::atomic<bool>, maxInstances> mCabinetMissing;

@@ -124,11 +124,10 @@ void KestrinProcess::cabinetNotFound (int line)
 // Choosing a cabinet or asking for a new impulse copies records and strings and
 // takes the impulse thread's queue lock, so it never runs on the audio thread nor
 // under the callback lock: a change made elsewhere than on the message thread is
-// flagged and handed on by the processor's timer. The audio thread is told apart first,
-// without the framework's message-thread check (which locks).
+// flagged and handed on by the processor's timer.
 void KestrinProcess::handSimulationRow (int line, int row)
 {
-    if (isAudioThread() || ! juce::MessageManager::existsAndIsCurrentThread())
+    if (! isMessageThread())
     {
         mSimulationRowsPending[(size_t) line].fetch_or (1u << row);
         mAnySimulationRowPending.store (true);

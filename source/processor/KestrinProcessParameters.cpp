@@ -342,6 +342,16 @@ bool KestrinProcess::isAudioThread() const noexcept
     return mAudioThread.load (std::memory_order_relaxed) == std::this_thread::get_id();
 }
 
+bool KestrinProcess::isMessageThread() const noexcept
+{
+    // A thread that runs the blocks and did not create the processor is told apart without
+    // the framework's check, which locks.
+    if (isAudioThread() && std::this_thread::get_id() != mCreationThread)
+        return false;
+
+    return juce::MessageManager::existsAndIsCurrentThread();
+}
+
 void KestrinProcess::applyRoomPresets (int line, float value)
 {
     const int room = nearestInteger (value * 9.0);

@@ -117,3 +117,4 @@ TEST_F (PluginTest, HostAutomationOnTheAudioThreadNeitherAllocatesNorLocks)
         EXPECT_EQ (automated.blockedLocks, 0) << name;
     }
 }
+
