@@ -17,6 +17,7 @@
 
 #include <zita-convolver.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -37,7 +38,8 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int hostBlock = 128;
-constexpr double timedSeconds = 4.0;
+constexpr double timedSeconds = 2.0;
+constexpr int repetitions = 3;   // each figure is the best of its runs, so other load on the machine counts less
 constexpr double maxImpulseWaitSeconds = 10.0;
 constexpr int taps = KestrinSimulationHP::impulseLength;
 constexpr int convolverRate = 96000;
@@ -164,10 +166,14 @@ ProcessorFigures measureProcessor (int numLines, bool everythingOn)
     session.settle (numLines);
 
     const int numBlocks = (int) (timedSeconds * sampleRate / hostBlock);
-    const auto cpuStart = threadCpuSeconds();
-    for (int block = 0; block < numBlocks; ++block)
-        session.processOne();
-    const auto cpu = threadCpuSeconds() - cpuStart;
+    double cpu = 1.0e9;
+    for (int run = 0; run < repetitions; ++run)
+    {
+        const auto cpuStart = threadCpuSeconds();
+        for (int block = 0; block < numBlocks; ++block)
+            session.processOne();
+        cpu = std::min (cpu, threadCpuSeconds() - cpuStart);
+    }
 
     return { numBlocks * hostBlock / sampleRate / cpu, 1000.0 * session.prepareSeconds };
 }
@@ -251,10 +257,15 @@ double millisecondsPerSecond (int block, Work&& work)
     for (int b = 0; b < blocks / 8; ++b)
         work();
 
-    const auto start = threadCpuSeconds();
-    for (int b = 0; b < blocks; ++b)
-        work();
-    return 1000.0 * (threadCpuSeconds() - start) * convolverRate / ((double) blocks * block);
+    double best = 1.0e9;
+    for (int run = 0; run < repetitions; ++run)
+    {
+        const auto start = threadCpuSeconds();
+        for (int b = 0; b < blocks; ++b)
+            work();
+        best = std::min (best, threadCpuSeconds() - start);
+    }
+    return 1000.0 * best * convolverRate / ((double) blocks * block);
 }
 
 double kestrinMs (int block, const std::vector<float>& kernel, const std::vector<float>& input)
@@ -331,7 +342,8 @@ int main()
 {
     const juce::ScopedJuceInitialiser_GUI juce;
 
-    std::printf ("Kestrin Velmora performance figures (one core; RTF = audio seconds per CPU second)\n\n");
+    std::printf ("Kestrin Velmora performance figures (one core; RTF = audio seconds per CPU second of the\n"
+                 "processing thread; each figure is the best of %d runs)\n\n", repetitions);
 
     const auto full = measureProcessor (20, true);
     const auto defaults = measureProcessor (2, false);
