@@ -1,9 +1,23 @@
 #include "plugin/AudioThreadCounters.h"
 
+// A sanitizer's runtime replaces the allocation and lock functions itself; under one, nothing is
+// interposed and counting is unavailable.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define KESTRIN_COUNTERS_INTERPOSED 0
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+  #define KESTRIN_COUNTERS_INTERPOSED 0
+ #endif
+#endif
+#ifndef KESTRIN_COUNTERS_INTERPOSED
+ #define KESTRIN_COUNTERS_INTERPOSED 1
+#endif
+
 #include <cerrno>
 #include <cstddef>
 #include <pthread.h>
 
+#if KESTRIN_COUNTERS_INTERPOSED
 extern "C"
 {
 void* __libc_malloc (size_t size);
@@ -18,12 +32,14 @@ int realPthreadMutexTrylock (pthread_mutex_t* mutex);
 __asm__ (".symver realPthreadMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
 __asm__ (".symver realPthreadMutexTrylock, __pthread_mutex_trylock@GLIBC_2.2.5");
 
+#endif
+
 namespace
 {
 thread_local bool counting = false;
 thread_local kestrin::test::AudioThreadCounts counts;
 
-void countAllocation()
+[[maybe_unused]] void countAllocation()
 {
     if (counting)
         ++counts.allocations;
@@ -32,6 +48,11 @@ void countAllocation()
 
 namespace kestrin::test
 {
+bool countersAvailable()
+{
+    return KESTRIN_COUNTERS_INTERPOSED != 0;
+}
+
 void startCounting()
 {
     counts = {};
@@ -45,6 +66,7 @@ AudioThreadCounts stopCounting()
 }
 }
 
+#if KESTRIN_COUNTERS_INTERPOSED
 extern "C"
 {
 void* malloc (size_t size)
@@ -100,3 +122,4 @@ int pthread_mutex_lock (pthread_mutex_t* mutex)
     return realPthreadMutexLock (mutex);
 }
 }
+#endif

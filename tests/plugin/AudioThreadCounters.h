@@ -20,6 +20,8 @@ struct AudioThreadCounts
     }
 };
 
+/** False when a sanitizer's runtime owns the allocation and lock functions: nothing is counted. */
+bool countersAvailable();
 void startCounting();
 AudioThreadCounts stopCounting();
 }

@@ -58,6 +58,9 @@ public:
     change; the processor takes no lock for that row); nothing waits for a lock. */
 TEST_F (PluginTest, HostAutomationOnTheAudioThreadNeitherAllocatesNorLocks)
 {
+    if (! kestrin::test::countersAvailable())
+        GTEST_SKIP() << "a sanitizer owns the allocation and lock functions";
+
     reload (48000.0, blockSize, 2);
     host().setValue (quilletModeIndex, 0.0f);
     PlayingTransport transport;
