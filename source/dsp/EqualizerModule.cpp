@@ -318,6 +318,43 @@ void EqualizerModule::process (float* samples, int numSamples) noexcept
     endBlock();
 }
 
+bool EqualizerModule::loadSteadyLane (EqualizerLaneSet& set, int lane) noexcept
+{
+    if (onOff.isBypassed() || onOff.isFading() || work.empty())
+        return false;
+
+    beginBlock();
+    const ActiveBands active = findActiveBands();
+    if (! active.steady)
+        return false;
+
+    using Set = EqualizerLaneSet;
+    for (int stage = 0; stage < Set::numStages; ++stage)
+    {
+        const bool used = stage < active.count;
+        const auto& c = used ? *active.coefficients[(size_t) stage] : identityBiquad;
+        const BiquadState state = used ? *active.states[(size_t) stage] : BiquadState {};
+        const float values[Set::fieldsPerStage] = { c[0], c[1], c[2], c[3], c[4], state.s1, state.s2 };
+
+        for (int k = 0; k < Set::fieldsPerStage; ++k)
+            set.values[stage * Set::fieldsPerStage + k][lane] = values[k];
+    }
+
+    return true;
+}
+
+void EqualizerModule::storeSteadyLane (const EqualizerLaneSet& set, int lane, int /* numSamples */) noexcept
+{
+    using Set = EqualizerLaneSet;
+    const ActiveBands active = findActiveBands();
+
+    for (int stage = 0; stage < active.count; ++stage)
+        *active.states[(size_t) stage] = { set.values[stage * Set::fieldsPerStage + 5][lane],
+                                           set.values[stage * Set::fieldsPerStage + 6][lane] };
+
+    endBlock();
+}
+
 void EqualizerModule::beginBlock() noexcept
 {
     const bool equaliserFadesIn = onOff.isOn() && onOff.isFading();

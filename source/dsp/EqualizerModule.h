@@ -2,6 +2,7 @@
 
 #include "dsp/ChainContext.h"
 #include "dsp/DesignBiquad.h"
+#include "dsp/EqualizerLaneSet.h"
 #include "dsp/OnOffFade.h"
 #include "foundation/ParameterBlock.h"
 
@@ -49,6 +50,15 @@ public:
     void process (float* samples, int numSamples) noexcept;
 
     void reset() noexcept;
+
+    /** Starts the block as process does; when it is steady (the equaliser on and prepared, no
+        switch fade, no band switching or changing its filter), writes the bands that are on
+        into lane `lane` of the set, the identity filter after them, and returns true;
+        otherwise the block must go through process. */
+    bool loadSteadyLane (EqualizerLaneSet& set, int lane) noexcept;
+
+    /** Takes back the band states of lane `lane` and ends the block as process does. */
+    void storeSteadyLane (const EqualizerLaneSet& set, int lane, int numSamples) noexcept;
 
     /** The band's active frequency in Hz. */
     float getFrequency (int band) const noexcept;

@@ -4,6 +4,7 @@
 #include "dsp/StateFlush.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -108,5 +109,30 @@ void ExciterModule::process (float* block, int n) noexcept
     s2 = state2;
     highGain = highTarget;
     lowGain = lowTarget;
+    onOff.endBlock();
+}
+
+bool ExciterModule::loadSteadyLane (ExciterLaneSet& set, int lane) noexcept
+{
+    if (onOff.isBypassed() || onOff.isFading() || highTarget != highGain || lowTarget != lowGain)
+        return false;
+
+    flushRunningState (s1);
+    flushRunningState (s2);
+
+    using Set = ExciterLaneSet;
+    const std::pair<int, float> fields[] = { { Set::damping, damping }, { Set::g, g },          { Set::a1, a1 },
+                                             { Set::highGain, highGain }, { Set::lowGain, lowGain },
+                                             { Set::state1, s1 },         { Set::state2, s2 } };
+    for (const auto& [field, value] : fields)
+        set.values[field][lane] = value;
+
+    return true;
+}
+
+void ExciterModule::storeSteadyLane (const ExciterLaneSet& set, int lane, int /* numSamples */) noexcept
+{
+    s1 = set.values[ExciterLaneSet::state1][lane];
+    s2 = set.values[ExciterLaneSet::state2][lane];
     onOff.endBlock();
 }

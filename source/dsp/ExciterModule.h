@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/ChainContext.h"
+#include "dsp/ExciterLaneSet.h"
 #include "dsp/OnOffFade.h"
 
 /** Tone stage of a line: one state-variable filter splits the signal into its high-pass,
@@ -30,6 +31,14 @@ public:
 
     /** Processes n samples in place on the audio thread. */
     void process (float* block, int n) noexcept;
+
+    /** When this block is steady (on, no switch fade, no gain ramp), starts it as process
+        does, writes the exciter into lane `lane` of the set and returns true; otherwise the
+        block must go through process. */
+    bool loadSteadyLane (ExciterLaneSet& set, int lane) noexcept;
+
+    /** Takes back the filter states of lane `lane` and ends the block as process does. */
+    void storeSteadyLane (const ExciterLaneSet& set, int lane, int numSamples) noexcept;
 
 private:
     static float gainForValue (float value) noexcept;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -374,6 +375,46 @@ void PowerAmpModule::process (float* samples, int numSamples) noexcept
 
     processSteady (samples + changing, numSamples - changing);
 
+    clearIfNotFinite();
+    onOff.endBlock();
+}
+
+bool PowerAmpModule::loadSteadyLane (PowerAmpLaneSet& set, int lane) const noexcept
+{
+    if (onOff.isBypassed() || onOff.isFading() || samplePeriod == 0.0f || fadeCount != 0 || rampSamplesLeft != 0)
+        return false;
+
+    using Set = PowerAmpLaneSet;
+    const WorkingValues values = getWorkingValues();
+    const std::pair<int, float> fields[] = {
+        { Set::inputGain, values.inputGain },     { Set::outputGain, values.outputGain },
+        { Set::leak, values.leak },               { Set::integratorGain, values.integratorGain },
+        { Set::feedbackGain, values.feedbackGain }, { Set::samplePeriod, samplePeriod },
+        { Set::attack, attack },                  { Set::release, release },
+        { Set::averaging, averaging },            { Set::sagThreshold, sagThreshold },
+        { Set::kneeMoves, kneeMoves ? 1.0f : 0.0f },
+        { Set::toneB0, toneCoefficients[0] },     { Set::toneB1, toneCoefficients[1] },
+        { Set::toneB2, toneCoefficients[2] },     { Set::toneA1, toneCoefficients[3] },
+        { Set::toneA2, toneCoefficients[4] },
+        { Set::previousInput, loop.previousInput }, { Set::meanSquare, loop.meanSquare },
+        { Set::level, loop.level },               { Set::kneeOffset, loop.kneeOffset },
+        { Set::feedbackState, loop.feedbackState }, { Set::toneS1, toneState.s1 },
+        { Set::toneS2, toneState.s2 },
+    };
+
+    for (const auto& [field, value] : fields)
+        set.values[field][lane] = value;
+
+    return true;
+}
+
+void PowerAmpModule::storeSteadyLane (const PowerAmpLaneSet& set, int lane, int numSamples) noexcept
+{
+    const auto field = [&] (int f) { return set.values[f][lane]; };
+    loop = { field (PowerAmpLaneSet::previousInput), field (PowerAmpLaneSet::meanSquare), field (PowerAmpLaneSet::level),
+             field (PowerAmpLaneSet::kneeOffset), field (PowerAmpLaneSet::feedbackState) };
+    toneState = { field (PowerAmpLaneSet::toneS1), field (PowerAmpLaneSet::toneS2) };
+    rampPosition = (rampPosition + numSamples) % rampLength;
     clearIfNotFinite();
     onOff.endBlock();
 }

@@ -3,6 +3,7 @@
 #include "dsp/ChainContext.h"
 #include "dsp/DesignBiquad.h"
 #include "dsp/OnOffFade.h"
+#include "dsp/PowerAmpLaneSet.h"
 #include "foundation/ParameterBlock.h"
 
 #include <array>
@@ -57,6 +58,15 @@ public:
 
     /** Processes numSamples samples in place; the context's ramp table must match numSamples. */
     void process (float* samples, int numSamples) noexcept;
+
+    /** When this block is steady (the amp on and prepared, no switch fade, ramp or tone
+        cross-fade running), writes the amp's values and states into lane `lane` of the set
+        and returns true; otherwise the block must go through process. */
+    bool loadSteadyLane (PowerAmpLaneSet& set, int lane) const noexcept;
+
+    /** Takes back the states of lane `lane` after the set ran numSamples steady samples, and
+        ends the block as process does. */
+    void storeSteadyLane (const PowerAmpLaneSet& set, int lane, int numSamples) noexcept;
 
     WorkingValues getWorkingValues() const noexcept;
     const BiquadCoefficients& getToneCoefficients() const noexcept { return toneCoefficients; }

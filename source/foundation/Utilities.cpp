@@ -2,6 +2,7 @@
 
 #include "foundation/Md5.h"
 #include "foundation/SharedGlobals.h"
+#include "foundation/SseLevel.h"
 
 #include <algorithm>
 #include <limits>
@@ -79,7 +80,9 @@ bool isNewerVersion (const juce::String& version)
 int getSseLevel()
 {
 #if defined(__x86_64__) || defined(__i386__)
-    static const int level = __builtin_cpu_supports ("sse2") ? 2 : (__builtin_cpu_supports ("sse") ? 1 : 0);
+    static const int level = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma")
+                                 ? sseLevelAvx2
+                                 : (__builtin_cpu_supports ("sse2") ? 2 : (__builtin_cpu_supports ("sse") ? 1 : 0));
     return level;
 #else
     return 0;

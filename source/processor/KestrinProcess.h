@@ -20,6 +20,9 @@
 #include "processor/MainTreatment.h"
 #include "processor/PresetDialogs.h"
 #include "processor/PresetHost.h"
+#include "dsp/EqualizerLanes.h"
+#include "dsp/ExciterLanes.h"
+#include "dsp/PowerAmpLanes.h"
 #include "dsp/SampleDelay.h"
 
 #include <array>
@@ -27,6 +30,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 class MainInterface;
 
@@ -119,7 +123,6 @@ public:
     void handAllRowsToModules();
     void resetModuleStates();
     void renderInstances (juce::AudioBuffer<float>& buffer, int numSamples);
-    void processInstance (float* samples, int numSamples, int instance);
     const float* getRampTable() const noexcept override;
 
     void addImpulseUpdatedListener (ImpulseUpdatedListener* listener);
@@ -331,13 +334,29 @@ private:
     std::unique_ptr<KestrinSimulationHP> createSimulation (int line);
     void handInstanceParameterToModules (int line, int row, float value);
     void writeBackEqualizerMode (int line);
-    void runPowerAmpAndCabinet (float* samples, int numSamples, int line);
+    /** Whether the line's power amp processes this block: a line reusing another line's input
+        spectra skips it while its miking is on. */
+    bool powerAmpProcessesBlock (int line) const;
+    bool skipsPowerAmpForSharedSpectra (int line) const;
+    const KestrinSimulationHP* sharedInputSource (int line) const;
+    /** The line's cabinet; its power amp runs here when powerAmpDone is false and the
+        cabinet's path needs it. */
+    void runCabinet (float* samples, int numSamples, int line, bool powerAmpDone);
+    /** The line's compressor and reverb. */
+    void processAfterExciter (float* samples, int numSamples, int line);
     void deleteReleasedModules();
     void notifyImpulseUpdated (int line);
     void prepareEngine (int maxInternalBlock);
     void settleLineMix();
     void updateRampTable (int numSamples);
-    void renderLine (const juce::AudioBuffer<float>& buffer, int numSamples, int line, int inputChannel, bool anySolo);
+    static int inputChannelOf (int line, int numChannels);
+    /** Copies the input of a line that is on or switching into its line buffer; false when it is silent. */
+    bool startLine (const juce::AudioBuffer<float>& buffer, int numSamples, int line, int inputChannel);
+    /** Runs the started lines' chains in their line buffers, module by module across the
+        lines: power amps, equalisers and exciters side by side where the CPU allows. */
+    void runChains (int numStarted, int numSamples);
+    /** A started line's volume, pan and fades into the mix. */
+    void mixLine (const juce::AudioBuffer<float>& buffer, int numSamples, int line, int inputChannel, bool anySolo);
     bool anySoloActive() const;
     int findSharedInputLine (int side) const;
     float hostRow (int line, int row) const;
@@ -354,6 +373,10 @@ private:
     void clearNonFiniteOutput (juce::AudioBuffer<float>& buffer);
     void copyMonoInputToRight (juce::AudioBuffer<float>& buffer) const;
     bool editorIsOpen() const { return mEditorShell.load() != nullptr; }
+    /** True on the thread that ran the last processBlock. */
+    bool isAudioThread() const noexcept;
+    /** True on the message thread; lock-free on an audio thread of its own. */
+    bool isMessageThread() const noexcept;
 
     void timerCallback (int timerId) override;
     void requestViewSwitch();
@@ -410,7 +433,16 @@ private:
     std::array<SampleDelay, 2> mBypassDelay;
 
     // Instance engine
-    juce::AudioBuffer<float> mMixBuffer, mChainBuffer;
+    juce::AudioBuffer<float> mMixBuffer, mChainBuffer, mLineBuffers;
+    PowerAmpLanes mPowerAmpLanes;
+    EqualizerLanes mEqualizerLanes;
+    ExciterLanes mExciterLanes;
+    std::array<int, maxInstances> mStartedLines {}, mChainLines {};
+    std::array<bool, maxInstances> mLineOnChanged {}, mPowerAmpDone {};
+    std::array<PowerAmpModule*, maxInstances> mLanePowerAmps {};
+    std::array<EqualizerModule*, maxInstances> mLaneEqualizers {};
+    std::array<ExciterModule*, maxInstances> mLaneExciters {};
+    std::array<float*, maxInstances> mLaneBlocks {};
     std::vector<float> mRampTable;
     int mRampLength = 0;
     bool mEnginePrepared = false;
@@ -420,6 +452,8 @@ private:
     std::array<bool, maxInstances> mSpectraShared {};
     std::array<LineModules, maxInstances> mModules, mReleasedModules;
     std::atomic<bool> mReleasedPending { false };
+    std::atomic<std::thread::id> mAudioThread {};
+    const std::thread::id mCreationThread = std::this_thread::get_id();
     std::array<std::atomic<juce::uint32>, maxInstances> mSimulationRowsPending {};
     std::atomic<bool> mAnySimulationRowPending { false }, mSimulationRowsHanding { false };
     std::array<std::atomic<bool>, maxInstances> mCabinetMissing;

@@ -168,6 +168,7 @@ void KestrinProcess::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     const juce::ScopedNoDenormals noDenormals;
     const ScopedAudioThreadLogging audioThreadLogging;
     const int n = buffer.getNumSamples();
+    mAudioThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
 
     if (mRateDisabled)
     {

@@ -127,7 +127,7 @@ void KestrinProcess::cabinetNotFound (int line)
 // flagged and handed on by the processor's timer.
 void KestrinProcess::handSimulationRow (int line, int row)
 {
-    if (! juce::MessageManager::existsAndIsCurrentThread())
+    if (! isMessageThread())
     {
         mSimulationRowsPending[(size_t) line].fetch_or (1u << row);
         mAnySimulationRowPending.store (true);

@@ -44,6 +44,7 @@ void KestrinProcess::prepareEngine (int maxInternalBlock)
     const int channels = juce::jmax (2, getTotalNumOutputChannels());
     mMixBuffer.setSize (channels, maxInternalBlock);
     mChainBuffer.setSize (channels, maxInternalBlock);
+    mLineBuffers.setSize (maxInstances, maxInternalBlock);
     mRampTable.assign ((size_t) maxInternalBlock, 0.0f);
     mRampLength = 0;
     mEnginePrepared = true;
@@ -113,6 +114,7 @@ void KestrinProcess::renderInstances (juce::AudioBuffer<float>& buffer, int n)
     const int numInstances = getNumInstances();
     mMixBuffer.clear (0, n);
     const bool anySolo = anySoloActive();
+    updateRampTable (n);
 
     if (mProcessedInstances > numInstances)
         for (int line = numInstances; line < mProcessedInstances; ++line)
@@ -120,9 +122,19 @@ void KestrinProcess::renderInstances (juce::AudioBuffer<float>& buffer, int n)
     else
         mProcessedInstances = numInstances;
 
-    for (int pair = 0; 2 * pair + 1 < mProcessedInstances; ++pair)
-        for (const int line : { 2 * pair, 2 * pair + 1 })
-            renderLine (buffer, n, line, line % 2 == 1 && channels >= 2 ? 1 : 0, anySolo);
+    int numStarted = 0;
+
+    for (int line = 0; line < mProcessedInstances - mProcessedInstances % 2; ++line)
+        if (startLine (buffer, n, line, inputChannelOf (line, channels)))
+            mStartedLines[(size_t) numStarted++] = line;
+
+    runChains (numStarted, n);
+
+    for (int i = 0; i < numStarted; ++i)
+    {
+        const int line = mStartedLines[(size_t) i];
+        mixLine (buffer, n, line, inputChannelOf (line, channels), anySolo);
+    }
 
     releaseGivenUpSlots();
 
@@ -130,25 +142,83 @@ void KestrinProcess::renderInstances (juce::AudioBuffer<float>& buffer, int n)
         buffer.copyFrom (channel, 0, mMixBuffer, channel, 0, n);
 }
 
-void KestrinProcess::renderLine (const juce::AudioBuffer<float>& buffer, int n, int line, int inputChannel, bool anySolo)
+int KestrinProcess::inputChannelOf (int line, int channels)
+{
+    return line % 2 == 1 && channels >= 2 ? 1 : 0;
+}
+
+bool KestrinProcess::startLine (const juce::AudioBuffer<float>& buffer, int n, int line, int inputChannel)
 {
     const auto index = (size_t) line;
     const bool on = hostRow (line, rowChannelOnOff) >= 0.5f;
-    const bool onChanged = on != mInstanceOn[index];
+    mLineOnChanged[index] = on != mInstanceOn[index];
     mInstanceOn[index] = on;
 
-    if (! on && ! onChanged)
-        return;
+    if (! on && ! mLineOnChanged[index])
+        return false;
 
-    auto* chain = mChainBuffer.getWritePointer (inputChannel);
+    auto* samples = mLineBuffers.getWritePointer (line);
 
     if (buffer.hasBeenCleared())
-        juce::FloatVectorOperations::clear (chain, n);
+        juce::FloatVectorOperations::clear (samples, n);
     else
-        juce::FloatVectorOperations::copy (chain, buffer.getReadPointer (inputChannel), n);
+        juce::FloatVectorOperations::copy (samples, buffer.getReadPointer (inputChannel), n);
 
-    processInstance (chain, n, line);
+    return true;
+}
 
+void KestrinProcess::runChains (int numStarted, int n)
+{
+    // Lines whose chain runs, in line order: a line reusing another line's input spectra
+    // comes after its source.
+    int count = 0;
+    for (int i = 0; i < numStarted; ++i)
+    {
+        const int line = mStartedLines[(size_t) i];
+        if (! mRateDisabled && mModules[(size_t) line].exists())
+            mChainLines[(size_t) count++] = line;
+    }
+
+    const auto path = lanePathForCpu();
+
+    int amps = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const int line = mChainLines[(size_t) i];
+        mPowerAmpDone[(size_t) line] = powerAmpProcessesBlock (line);
+        if (mPowerAmpDone[(size_t) line])
+        {
+            mLanePowerAmps[(size_t) amps] = mModules[(size_t) line].powerAmp.get();
+            mLaneBlocks[(size_t) amps++] = mLineBuffers.getWritePointer (line);
+        }
+    }
+    mPowerAmpLanes.process (mLanePowerAmps.data(), mLaneBlocks.data(), amps, n, path);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const int line = mChainLines[(size_t) i];
+        runCabinet (mLineBuffers.getWritePointer (line), n, line, mPowerAmpDone[(size_t) line]);
+        mLaneEqualizers[(size_t) i] = mModules[(size_t) line].equalizer.get();
+        mLaneBlocks[(size_t) i] = mLineBuffers.getWritePointer (line);
+    }
+    mEqualizerLanes.process (mLaneEqualizers.data(), mLaneBlocks.data(), count, n, path);
+
+    for (int i = 0; i < count; ++i)
+        mLaneExciters[(size_t) i] = mModules[(size_t) mChainLines[(size_t) i]].exciter.get();
+    mExciterLanes.process (mLaneExciters.data(), mLaneBlocks.data(), count, n, path);
+
+    for (int i = 0; i < count; ++i)
+        processAfterExciter (mLineBuffers.getWritePointer (mChainLines[(size_t) i]), n, mChainLines[(size_t) i]);
+}
+
+void KestrinProcess::mixLine (const juce::AudioBuffer<float>& buffer, int n, int line, int inputChannel, bool anySolo)
+{
+    const auto index = (size_t) line;
+    auto* chain = mChainBuffer.getWritePointer (inputChannel);
+    juce::FloatVectorOperations::copy (chain, mLineBuffers.getReadPointer (line), n);
+
+    const bool onChanged = mLineOnChanged[index];
+    const bool on = mInstanceOn[index];
     const bool solo = hostRow (line, rowChannelSolo) != 0.0f;
     const bool mute = hostRow (line, rowChannelMute) != 0.0f;
     const bool audible = anySolo ? solo : ! mute;

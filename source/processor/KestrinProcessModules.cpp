@@ -198,21 +198,9 @@ void KestrinProcess::writeBackEqualizerMode (int line)
 }
 
 //==============================================================================
-void KestrinProcess::processInstance (float* samples, int n, int line)
+void KestrinProcess::processAfterExciter (float* samples, int n, int line)
 {
-    if (mRateDisabled)
-        return;
-
-    updateRampTable (n);
-
     auto& modules = mModules[(size_t) line];
-    if (! modules.exists())
-        return;
-
-    runPowerAmpAndCabinet (samples, n, line);
-
-    modules.equalizer->process (samples, n);
-    modules.exciter->process (samples, n);
     modules.compressor->process (samples, n);
 
     if (editorIsOpen() && line == mCurrentInstance)
@@ -221,7 +209,31 @@ void KestrinProcess::processInstance (float* samples, int n, int line)
     modules.reverb->process (samples, n);
 }
 
-void KestrinProcess::runPowerAmpAndCabinet (float* samples, int n, int line)
+const KestrinSimulationHP* KestrinProcess::sharedInputSource (int line) const
+{
+    const int sourceLine = mSharedInputLine[(size_t) (line % 2)];
+    return sourceLine < getNumInstances() ? mModules[(size_t) sourceLine].simulation.get() : nullptr;
+}
+
+bool KestrinProcess::skipsPowerAmpForSharedSpectra (int line) const
+{
+    return hostRow (line, rowMikingOnOff) > 0.5f && ! mModules[(size_t) line].simulation->isFadePending();
+}
+
+bool KestrinProcess::powerAmpProcessesBlock (int line) const
+{
+    // Decided before the lines' cabinets run; runCabinet makes up for a late change of the source's terms.
+    const int sourceLine = mSharedInputLine[(size_t) (line % 2)];
+    const auto* source = sharedInputSource (line);
+
+    if ((hostRow (line, rowPwAmpOnOff) > 0.5f && ! mPowerAmpLinked) || line == sourceLine || source == nullptr
+        || ! source->areTermsValid() || ! mSpectraShared[(size_t) line])
+        return true;
+
+    return ! skipsPowerAmpForSharedSpectra (line);
+}
+
+void KestrinProcess::runCabinet (float* samples, int n, int line, bool powerAmpDone)
 {
     auto& modules = mModules[(size_t) line];
     auto& simulation = *modules.simulation;
@@ -230,12 +242,18 @@ void KestrinProcess::runPowerAmpAndCabinet (float* samples, int n, int line)
     const bool missing = mCabinetMissing[(size_t) line].load();
     const bool powerAmpOn = hostRow (line, rowPwAmpOnOff) > 0.5f;
     const int sourceLine = mSharedInputLine[(size_t) (line % 2)];
-    auto* source = sourceLine < getNumInstances() ? mModules[(size_t) sourceLine].simulation.get() : nullptr;
+    const auto* source = sharedInputSource (line);
     auto& shared = mSpectraShared[(size_t) line];
+
+    auto runPowerAmp = [&]
+    {
+        if (! powerAmpDone)
+            modules.powerAmp->process (samples, n);
+    };
 
     auto convolveOwn = [&]
     {
-        modules.powerAmp->process (samples, n);
+        runPowerAmp();
         if (! missing)
         {
             simulation.computeInputTerms (samples, n, sizeIndex);
@@ -246,7 +264,7 @@ void KestrinProcess::runPowerAmpAndCabinet (float* samples, int n, int line)
     if (powerAmpOn && ! mPowerAmpLinked)
     {
         shared = false;
-        modules.powerAmp->process (samples, n);
+        runPowerAmp();
         if (! missing)
             simulation.process (samples, n, fftSize, sizeIndex);
     }
@@ -262,8 +280,8 @@ void KestrinProcess::runPowerAmpAndCabinet (float* samples, int n, int line)
     }
     else
     {
-        if (! (hostRow (line, rowMikingOnOff) > 0.5f && ! simulation.isFadePending()))
-            modules.powerAmp->process (samples, n);
+        if (! skipsPowerAmpForSharedSpectra (line))
+            runPowerAmp();
         if (! missing)
             simulation.convolve (samples, n, fftSize, sizeIndex, source->getTermSpectra());
     }
@@ -286,10 +304,12 @@ void KestrinProcess::deleteReleasedModules()
     if (! mReleasedPending.exchange (false, std::memory_order_acquire))
         return;
 
-    const juce::ScopedLock lock (getCallbackLock());
-
-    for (auto& modules : mReleasedModules)
-        modules = LineModules();
+    // Only the hand-over is locked: the modules (and their impulse threads) end after the lock is given back.
+    std::array<LineModules, maxInstances> released;
+    {
+        const juce::ScopedLock lock (getCallbackLock());
+        std::swap (released, mReleasedModules);
+    }
 }
 
 //==============================================================================

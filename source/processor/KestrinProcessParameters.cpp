@@ -325,8 +325,31 @@ void KestrinProcess::applyInstanceParameter (int line, int row, float value)
         return;
     }
 
+    // The audio thread itself (host automation inside the wrapper's process call) never runs
+    // a block meanwhile, so it needs no lock; every other thread waits for the block to end.
+    if (isAudioThread())
+    {
+        handInstanceParameterToModules (line, row, value);
+        return;
+    }
+
     const juce::ScopedLock lock (getCallbackLock());
     handInstanceParameterToModules (line, row, value);
+}
+
+bool KestrinProcess::isAudioThread() const noexcept
+{
+    return mAudioThread.load (std::memory_order_relaxed) == std::this_thread::get_id();
+}
+
+bool KestrinProcess::isMessageThread() const noexcept
+{
+    // A thread that runs the blocks and did not create the processor is told apart without
+    // the framework's check, which locks.
+    if (isAudioThread() && std::this_thread::get_id() != mCreationThread)
+        return false;
+
+    return juce::MessageManager::existsAndIsCurrentThread();
 }
 
 void KestrinProcess::applyRoomPresets (int line, float value)

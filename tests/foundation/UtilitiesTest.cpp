@@ -1,4 +1,5 @@
 #include "foundation/SharedGlobals.h"
+#include "foundation/SseLevel.h"
 #include "foundation/Utilities.h"
 
 #include <gtest/gtest.h>
@@ -110,10 +111,12 @@ TEST (UtilitiesVersion, Packing)
 TEST (UtilitiesSse, LevelMatchesTheProcessor)
 {
 #if defined(__x86_64__)
-    EXPECT_EQ (getSseLevel(), 2);   // every x86-64 processor has SSE2
+    // Every x86-64 processor has SSE2; AVX2 counts only together with FMA.
+    const bool avx2 = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+    EXPECT_EQ (getSseLevel(), avx2 ? sseLevelAvx2 : 2);
 #else
     EXPECT_GE (getSseLevel(), 0);
-    EXPECT_LE (getSseLevel(), 2);
+    EXPECT_LE (getSseLevel(), sseLevelAvx2);
 #endif
 }
 

@@ -1,0 +1,53 @@
+// The lane kernels with SSE2, four lanes a vector: the x86-64 baseline.
+#include "dsp/EqualizerLaneSet.h"
+#include "dsp/ExciterLaneSet.h"
+#include "dsp/PowerAmpLaneSet.h"
+
+#include <emmintrin.h>
+
+namespace
+{
+struct Sse2
+{
+    using V = __m128;
+    static constexpr int width = 4;
+
+    static V load (const float* p) noexcept { return _mm_load_ps (p); }
+    static void store (float* p, V v) noexcept { _mm_store_ps (p, v); }
+    static V set (float value) noexcept { return _mm_set1_ps (value); }
+    static V add (V a, V b) noexcept { return _mm_add_ps (a, b); }
+    static V sub (V a, V b) noexcept { return _mm_sub_ps (a, b); }
+    static V mul (V a, V b) noexcept { return _mm_mul_ps (a, b); }
+    static V mulAdd (V a, V b, V c) noexcept { return _mm_add_ps (_mm_mul_ps (a, b), c); }
+    static V div (V a, V b) noexcept { return _mm_div_ps (a, b); }
+    static V sqrt (V a) noexcept { return _mm_sqrt_ps (a); }
+    static V max (V a, V b) noexcept { return _mm_max_ps (a, b); }
+    static V abs (V a) noexcept { return _mm_andnot_ps (_mm_set1_ps (-0.0f), a); }
+    static V less (V a, V b) noexcept { return _mm_cmplt_ps (a, b); }
+    static V greater (V a, V b) noexcept { return _mm_cmpgt_ps (a, b); }
+    static V lessEqual (V a, V b) noexcept { return _mm_cmple_ps (a, b); }
+    static V notEqual (V a, V b) noexcept { return _mm_cmpneq_ps (a, b); }
+    static V bitAnd (V a, V b) noexcept { return _mm_and_ps (a, b); }
+    static V andNot (V a, V b) noexcept { return _mm_andnot_ps (a, b); }
+    static V select (V mask, V a, V b) noexcept { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); }
+};
+} // namespace
+
+#include "dsp/EqualizerLaneKernel.h"
+#include "dsp/ExciterLaneKernel.h"
+#include "dsp/PowerAmpLaneKernel.h"
+
+void processPowerAmpLanesSse2 (PowerAmpLaneSet& set, float* interleaved, int numSamples, int numLanes) noexcept
+{
+    runLaneKernel<Sse2, PowerAmpLaneKernel> (set, interleaved, numSamples, numLanes);
+}
+
+void processEqualizerLanesSse2 (EqualizerLaneSet& set, float* interleaved, int numSamples, int numLanes) noexcept
+{
+    runLaneKernel<Sse2, EqualizerLaneKernel> (set, interleaved, numSamples, numLanes);
+}
+
+void processExciterLanesSse2 (ExciterLaneSet& set, float* interleaved, int numSamples, int numLanes) noexcept
+{
+    runLaneKernel<Sse2, ExciterLaneKernel> (set, interleaved, numSamples, numLanes);
+}
