@@ -33,6 +33,10 @@ KestrinComboBox::KestrinComboBox (const juce::String& name, bool listsFolderFile
 
 KestrinComboBox::~KestrinComboBox()
 {
+    // The framework's menu outlives its target, and only one menu is open at a time.
+    if (plainMenuShown)
+        juce::PopupMenu::dismissAllActiveMenus();
+
     closeMenuWindows();
     menu.deleteFileLists();
 }
@@ -128,13 +132,20 @@ void KestrinComboBox::showPlainMenu()
         popup.addItem (i + 1, getItemText (i), true, i == selected);
 
     juce::Component::SafePointer<KestrinComboBox> safeThis (this);
+    plainMenuShown = true;
     popup.showMenuAsync (juce::PopupMenu::Options()
                              .withTargetComponent (this)
+                             .withDeletionCheck (*this)
                              .withTargetScreenArea (getScreenBounds())
                              .withStandardItemHeight (20),
                          [safeThis] (int result)
                          {
-                             if (safeThis != nullptr && juce::isPositiveAndBelow (result - 1, safeThis->getNumItems()))
+                             if (safeThis == nullptr)
+                                 return;
+
+                             safeThis->plainMenuShown = false;
+
+                             if (juce::isPositiveAndBelow (result - 1, safeThis->getNumItems()))
                                  safeThis->setSelectedItemIndex (result - 1, juce::sendNotificationSync);
                          });
 }

@@ -45,6 +45,7 @@ private:
     KestPopupMenu menu;
     juce::String baseFolder;
     juce::String currentFile;
+    bool plainMenuShown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestrinComboBox)
 };

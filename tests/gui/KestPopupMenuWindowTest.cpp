@@ -2,6 +2,8 @@
 #include "gui/PopupParam.h"
 #include "gui/SubMenuComboBox.h"
 
+#include <set>
+
 namespace
 {
 using namespace kestrin::test;
@@ -219,4 +221,92 @@ TEST_F (KestPopupMenuWindowTest, DeletedTargetEndsTheMenuWithoutResult)
     doomed.reset();
     ASSERT_TRUE (pumpUntil ([this] { return results.results.size() == 1; }));
     EXPECT_EQ (results.results[0], 0);
+}
+
+TEST_F (KestPopupMenuWindowTest, ReturnInAListBuiltSubMenuHandsItsFilesToTheBox)
+{
+    TemporaryFolder folder;
+    const auto root = folder.get();
+    const juce::StringArray list { root.getChildFile ("a.wav").getFullPathName(), root.getChildFile ("S/b.wav").getFullPathName(),
+                                   root.getChildFile ("S/c.wav").getFullPathName(), root.getChildFile ("d.wav").getFullPathName() };
+    auto& box = addBox (std::make_unique<SubMenuComboBox> ("Impulse Box"), { 20, 60, 220, 24 });
+    KestPopupMenu menu;
+    menu.setLookAndFeel (&host->painter);
+    menu.resetFileLists();
+    menu.buildFileListMenu (root, list, {}, "Select directory...");
+    box.setMenu (menu);
+    box.showPopup();
+    ASSERT_NE (menuWindowAtLevel (0), nullptr);
+
+    for (auto key : { XInput::downKey, XInput::downKey, XInput::rightKey, XInput::downKey })
+        input.typeKey (key);
+
+    auto* sub = menuWindowAtLevel (1);
+    ASSERT_NE (sub, nullptr);
+    ASSERT_EQ (sub->getHighlightedItem(), findItem (*sub, "c"));
+    input.typeKey (XInput::returnKey);
+
+    ASSERT_TRUE (pumpUntil ([&] { return ! box.isPopupShown(); }));
+    EXPECT_TRUE (box.isSubMenuChoice());
+    EXPECT_EQ (box.getSubMenuList(), juce::StringArray (list[1], list[2]));
+    EXPECT_EQ (box.getSubMenuChoice(), list[2]);
+    EXPECT_EQ (*menu.getFilePaths(), juce::StringArray (list[1], list[2]));
+}
+
+TEST_F (KestPopupMenuWindowTest, ScreenshotOfAnOpenMenu)
+{
+    KestPopupMenu favourites;
+    favourites.addItem (21, "Warm 4x12 Closed<end>Line A", true, true);
+    favourites.addItem (22, "Bright 2x12 Open");
+    favourites.addItem (23, "Boxy 1x10 Combo");
+
+    KestPopupMenu menu;
+    menu.resetFileLists();
+    menu.addSubMenu ("Favourites", favourites);
+    KestPopupMenu userFolder;
+    menu.addDirectorySubMenu ("User Impulses", userFolder, "/nonexistent", nullptr, {}, false, {});
+    menu.addSeparator();
+    menu.addItem (1, "Warm 4x12 Closed<end>4x12", true, true);
+    menu.addItem (2, "Bright 2x12 Open<end>2x12");
+    menu.addItem (3, "Boxy 1x10 Combo<end>1x10");
+    menu.addItem (4, "Deep 8x10 Bass<end>8x10");
+    menu.addSeparator();
+    menu.addItem (5, "Save Preset...<end>Ctrl+S");
+    menu.addItem (6, "Copy Line<end>Ctrl+C");
+    menu.setLookAndFeel (&host->painter);
+
+    auto& box = addBox (std::make_unique<SubMenuComboBox> ("Cab Box"), { 20, 20, 240, 24 });
+    box.addItem ("Warm 4x12 Closed", 1);
+    box.setSelectedId (1, juce::dontSendNotification);
+    box.setMenu (menu);
+    box.showPopup();
+
+    auto* top = menuWindowAtLevel (0);
+    ASSERT_NE (top, nullptr);
+    auto* sub = openSubMenu (*top, "Favourites", 1);
+    ASSERT_NE (sub, nullptr);
+    ASSERT_TRUE (hover (*sub, "Bright"));
+
+    const auto area = top->getScreenBounds().getUnion (sub->getScreenBounds())
+                          .getUnion (box.getScreenBounds()).expanded (16);
+    const auto picture = input.grabScreen (area);
+    ASSERT_EQ (picture.getWidth(), area.getWidth());
+
+    std::set<juce::uint32> colours;
+
+    for (int y = 0; y < picture.getHeight(); y += 2)
+        for (int x = 0; x < picture.getWidth(); x += 2)
+            colours.insert (picture.getPixelAt (x, y).getARGB());
+
+    EXPECT_GT (colours.size(), 50u) << "text, ticks and highlight are drawn";
+
+    const auto build = juce::SystemStats::getEnvironmentVariable ("KESTRIN_TEST_TMP", {});
+    const auto folder = (build.isNotEmpty() ? juce::File (build).getParentDirectory() : juce::File::getCurrentWorkingDirectory())
+                            .getChildFile ("menu-screenshots");
+    folder.createDirectory();
+    const auto file = folder.getChildFile ("popup-menu.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
 }
