@@ -8,7 +8,7 @@ namespace
 {
 using namespace kestrin::test;
 
-class KestPopupMenuWindowTest : public MenuWindowFixture
+class KestPopupMenuWindowOnDisplay : public MenuWindowFixture
 {
 protected:
     void show (KestPopupMenu& menu, int visibleItemId = 0, juce::Component* targetComponent = nullptr)
@@ -54,7 +54,7 @@ KestPopupMenu menuWithSubMenu()
 }
 }
 
-TEST_F (KestPopupMenuWindowTest, SubMenuOpensAfterTheHoverDelayAndClosesWhenAnotherItemIsHovered)
+TEST_F (KestPopupMenuWindowOnDisplay, SubMenuOpensAfterTheHoverDelayAndClosesWhenAnotherItemIsHovered)
 {
     auto menu = menuWithSubMenu();
     show (menu);
@@ -83,7 +83,7 @@ TEST_F (KestPopupMenuWindowTest, SubMenuOpensAfterTheHoverDelayAndClosesWhenAnot
     EXPECT_TRUE (pumpUntil ([] { return KestPopupMenu::Window::getActiveWindows().isEmpty(); }));
 }
 
-TEST_F (KestPopupMenuWindowTest, ArrowKeysWrapAndSkipSeparatorsAndReturnChooses)
+TEST_F (KestPopupMenuWindowOnDisplay, ArrowKeysWrapAndSkipSeparatorsAndReturnChooses)
 {
     KestPopupMenu menu;
     menu.addItem (1, "One");
@@ -111,7 +111,7 @@ TEST_F (KestPopupMenuWindowTest, ArrowKeysWrapAndSkipSeparatorsAndReturnChooses)
     EXPECT_EQ (results.results[0], 2);
 }
 
-TEST_F (KestPopupMenuWindowTest, RightAndLeftArrowsOpenAndCloseTheSubLevel)
+TEST_F (KestPopupMenuWindowOnDisplay, RightAndLeftArrowsOpenAndCloseTheSubLevel)
 {
     auto menu = menuWithSubMenu();
     show (menu);
@@ -131,7 +131,7 @@ TEST_F (KestPopupMenuWindowTest, RightAndLeftArrowsOpenAndCloseTheSubLevel)
     input.typeKey (XInput::escapeKey);
 }
 
-TEST_F (KestPopupMenuWindowTest, LongMenuFitsTheDisplayShowsTheWantedItemAndScrollsInItsZones)
+TEST_F (KestPopupMenuWindowOnDisplay, LongMenuFitsTheDisplayShowsTheWantedItemAndScrollsInItsZones)
 {
     KestPopupMenu menu;
 
@@ -165,7 +165,7 @@ TEST_F (KestPopupMenuWindowTest, LongMenuFitsTheDisplayShowsTheWantedItemAndScro
     input.typeKey (XInput::escapeKey);
 }
 
-TEST_F (KestPopupMenuWindowTest, ReleaseWithinTheGuardTimeChoosesNothingAndALaterClickChooses)
+TEST_F (KestPopupMenuWindowOnDisplay, ReleaseWithinTheGuardTimeChoosesNothingAndALaterClickChooses)
 {
     auto& box = addBox (std::make_unique<SubMenuComboBox> ("Cab Box"), { 20, 60, 220, 24 });
     box.addItem ("Alpha", 1);
@@ -195,7 +195,7 @@ TEST_F (KestPopupMenuWindowTest, ReleaseWithinTheGuardTimeChoosesNothingAndALate
     EXPECT_FALSE (box.isSubMenuChoice());
 }
 
-TEST_F (KestPopupMenuWindowTest, ClickOutsideTheMenusDismissesIt)
+TEST_F (KestPopupMenuWindowOnDisplay, ClickOutsideTheMenusDismissesIt)
 {
     auto menu = menuWithSubMenu();
     show (menu);
@@ -209,7 +209,7 @@ TEST_F (KestPopupMenuWindowTest, ClickOutsideTheMenusDismissesIt)
     EXPECT_EQ (results.results[0], 0);
 }
 
-TEST_F (KestPopupMenuWindowTest, DeletedTargetEndsTheMenuWithoutResult)
+TEST_F (KestPopupMenuWindowOnDisplay, DeletedTargetEndsTheMenuWithoutResult)
 {
     auto doomed = std::make_unique<juce::Component> ("Doomed");
     host->addAndMakeVisible (*doomed);
@@ -223,7 +223,7 @@ TEST_F (KestPopupMenuWindowTest, DeletedTargetEndsTheMenuWithoutResult)
     EXPECT_EQ (results.results[0], 0);
 }
 
-TEST_F (KestPopupMenuWindowTest, ReturnInAListBuiltSubMenuHandsItsFilesToTheBox)
+TEST_F (KestPopupMenuWindowOnDisplay, ReturnInAListBuiltSubMenuHandsItsFilesToTheBox)
 {
     TemporaryFolder folder;
     const auto root = folder.get();
@@ -253,7 +253,7 @@ TEST_F (KestPopupMenuWindowTest, ReturnInAListBuiltSubMenuHandsItsFilesToTheBox)
     EXPECT_EQ (*menu.getFilePaths(), juce::StringArray (list[1], list[2]));
 }
 
-TEST_F (KestPopupMenuWindowTest, ScreenshotOfAnOpenMenu)
+TEST_F (KestPopupMenuWindowOnDisplay, ScreenshotOfAnOpenMenu)
 {
     KestPopupMenu favourites;
     favourites.addItem (21, "Warm 4x12 Closed<end>Line A", true, true);

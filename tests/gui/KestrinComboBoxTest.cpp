@@ -22,7 +22,7 @@ juce::Component* openFrameworkMenu()
     return nullptr;
 }
 
-class KestrinComboBoxTest : public MenuWindowFixture
+class KestrinComboBoxOnDisplay : public MenuWindowFixture
 {
 protected:
     void SetUp() override
@@ -58,7 +58,7 @@ protected:
 };
 }
 
-TEST_F (KestrinComboBoxTest, WheelStepsWrapAtBothEndsAndFollowAChangedPresetsName)
+TEST_F (KestrinComboBoxOnDisplay, WheelStepsWrapAtBothEndsAndFollowAChangedPresetsName)
 {
     struct Case
     {
@@ -94,7 +94,7 @@ TEST_F (KestrinComboBoxTest, WheelStepsWrapAtBothEndsAndFollowAChangedPresetsNam
     EXPECT_EQ (plain->getSelectedId(), 2) << "a sideways swipe steps nothing";
 }
 
-TEST_F (KestrinComboBoxTest, TypeAheadFindsTheFirstItemStartingWithTheKeysCapital)
+TEST_F (KestrinComboBoxOnDisplay, TypeAheadFindsTheFirstItemStartingWithTheKeysCapital)
 {
     for (auto text : { "bravo", "Bravo", "Charlie", "2nd" })
         plain->addItem (text, plain->getNumItems() + 1);
@@ -125,7 +125,7 @@ TEST_F (KestrinComboBoxTest, TypeAheadFindsTheFirstItemStartingWithTheKeysCapita
     EXPECT_EQ (plain->getSelectedId(), 1) << "arrows do not wrap";
 }
 
-TEST_F (KestrinComboBoxTest, RefreshListsTheFolderOfTheCurrentFileAndSelectedFileFollowsTheChoice)
+TEST_F (KestrinComboBoxOnDisplay, RefreshListsTheFolderOfTheCurrentFileAndSelectedFileFollowsTheChoice)
 {
     presets->refresh();
     EXPECT_EQ (presets->getItemPaths(), juce::StringArray (path ("Clean.ksn"), path ("Crunch.ksn"), path ("Lead.preset")));
@@ -145,7 +145,7 @@ TEST_F (KestrinComboBoxTest, RefreshListsTheFolderOfTheCurrentFileAndSelectedFil
     EXPECT_EQ (presets->getDirectory(), "") << "a file is no folder";
 }
 
-TEST_F (KestrinComboBoxTest, ChoosingInAFolderSubMenuListsThatFolderAndAnEmptyFolderOpensNothing)
+TEST_F (KestrinComboBoxOnDisplay, ChoosingInAFolderSubMenuListsThatFolderAndAnEmptyFolderOpensNothing)
 {
     presets->setCurrentFile (path ("Crunch.ksn"));
     presets->refresh();
@@ -171,7 +171,7 @@ TEST_F (KestrinComboBoxTest, ChoosingInAFolderSubMenuListsThatFolderAndAnEmptyFo
     EXPECT_EQ (presets->getSelectedFile(), path ("Full/p2.ksn"));
 }
 
-TEST_F (KestrinComboBoxTest, RightPressOpensOnlyThePlainList)
+TEST_F (KestrinComboBoxOnDisplay, RightPressOpensOnlyThePlainList)
 {
     presets->refresh();
     press (*presets, 3);
@@ -184,7 +184,7 @@ TEST_F (KestrinComboBoxTest, RightPressOpensOnlyThePlainList)
     EXPECT_TRUE (pumpUntil ([] { return openFrameworkMenu() == nullptr; }));
 }
 
-TEST_F (KestrinComboBoxTest, DisabledBoxesIgnorePresses)
+TEST_F (KestrinComboBoxOnDisplay, DisabledBoxesIgnorePresses)
 {
     presets->refresh();
 
@@ -198,7 +198,7 @@ TEST_F (KestrinComboBoxTest, DisabledBoxesIgnorePresses)
     }
 }
 
-TEST_F (KestrinComboBoxTest, FolderWithoutEntriesEmptiesTheBoxAndShowsNothing)
+TEST_F (KestrinComboBoxOnDisplay, FolderWithoutEntriesEmptiesTheBoxAndShowsNothing)
 {
     presets->refresh();
     presets->setDirectory (path ("Empty"));
@@ -208,7 +208,7 @@ TEST_F (KestrinComboBoxTest, FolderWithoutEntriesEmptiesTheBoxAndShowsNothing)
     EXPECT_EQ (presets->getNumItems(), 0);
 }
 
-TEST_F (KestrinComboBoxTest, DeletingTheOwnerWithBothMenusOpenTouchesNothingFreed)
+TEST_F (KestrinComboBoxOnDisplay, DeletingTheOwnerWithTheFolderMenuOpenClosesItsWindows)
 {
     presets->refresh();
     press (*presets, 1);
@@ -216,12 +216,11 @@ TEST_F (KestrinComboBoxTest, DeletingTheOwnerWithBothMenusOpenTouchesNothingFree
     ASSERT_NE (openSubMenu (*menuWindowAtLevel (0), "Full", 1), nullptr);
     host.reset();
     EXPECT_TRUE (pumpUntil ([] { return KestPopupMenu::Window::getActiveWindows().isEmpty(); }));
+}
 
-    host = std::make_unique<HostWindow> (juce::Rectangle<int> (100, 100, 500, 320));
-    ASSERT_TRUE (host->takeFocus());
-    auto& box = addBox (std::make_unique<KestrinComboBox> ("Model Box", false, nullptr));
-    box.addItem ("A", 1);
-    press (box, 1);
+TEST_F (KestrinComboBoxOnDisplay, DeletingTheOwnerWithThePlainMenuOpenClosesIt)
+{
+    press (*plain, 1);
     ASSERT_TRUE (pumpUntil ([] { return openFrameworkMenu() != nullptr; }));
     host.reset();
     EXPECT_TRUE (pumpUntil ([] { return openFrameworkMenu() == nullptr; }));

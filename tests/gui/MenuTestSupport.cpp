@@ -154,6 +154,7 @@ HostWindow::HostWindow (juce::Rectangle<int> screenBounds)
 {
     setLookAndFeel (&painter);
     setOpaque (true);
+    setWantsKeyboardFocus (true);
     setBounds (screenBounds);
     addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
     setVisible (true);
@@ -172,8 +173,19 @@ void HostWindow::paint (juce::Graphics& g)
 
 bool HostWindow::takeFocus()
 {
-    toFront (true);
-    return pumpUntil ([this] { return getPeer() != nullptr && getPeer()->isFocused() && juce::Process::isForegroundProcess(); });
+    // The first window of a process may not be viewable yet when it is brought to the front.
+    const auto focused = pumpUntil ([this]
+    {
+        if (getPeer() == nullptr || ! getPeer()->isFocused())
+            toFront (true);
+
+        return getPeer() != nullptr && getPeer()->isFocused() && juce::Process::isForegroundProcess();
+    });
+
+    // The server's focus-in event may still be queued: once handled it moves the
+    // keyboard focus to this window, which must happen before a test focuses a child.
+    pumpFor (150);
+    return focused && hasKeyboardFocus (true);
 }
 
 //==============================================================================

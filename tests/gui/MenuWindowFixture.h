@@ -13,9 +13,22 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (input.isAvailable()) << "XTest on the X display";
+        ASSERT_TRUE (openHost());
+    }
+
+    /** A new focused host window, with the pointer parked in it. */
+    bool openHost()
+    {
         host = std::make_unique<HostWindow> (juce::Rectangle<int> (100, 100, 500, 320));
-        ASSERT_TRUE (host->takeFocus());
+
+        if (! host->takeFocus())
+            return false;
+
+        // Pointer motion over the window makes the framework read the server's
+        // queued events, the focus-in among them, before the test goes on.
+        input.moveTo (screenCentreOf (*host));
         parkMouse();
+        return true;
     }
 
     void TearDown() override

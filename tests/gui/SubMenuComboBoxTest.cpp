@@ -12,7 +12,7 @@ struct ChangeCounter : juce::ComboBox::Listener
     int changes = 0;
 };
 
-class SubMenuComboBoxTest : public MenuWindowFixture
+class SubMenuComboBoxOnDisplay : public MenuWindowFixture
 {
 protected:
     void SetUp() override
@@ -62,7 +62,7 @@ protected:
 };
 }
 
-TEST_F (SubMenuComboBoxTest, FolderChoiceKeepsTheFileAndTheWheelWalksItsFolderWithoutWrapping)
+TEST_F (SubMenuComboBoxOnDisplay, FolderChoiceKeepsTheFileAndTheWheelWalksItsFolderWithoutWrapping)
 {
     box->showPopup();
     auto* top = menuWindowAtLevel (0);
@@ -100,7 +100,7 @@ TEST_F (SubMenuComboBoxTest, FolderChoiceKeepsTheFileAndTheWheelWalksItsFolderWi
     }
 }
 
-TEST_F (SubMenuComboBoxTest, TopLevelChoiceSelectsAtOnceAndTheWheelWrapsThroughTheItems)
+TEST_F (SubMenuComboBoxOnDisplay, TopLevelChoiceSelectsAtOnceAndTheWheelWrapsThroughTheItems)
 {
     box->showPopup();
     auto* top = menuWindowAtLevel (0);
@@ -123,7 +123,7 @@ TEST_F (SubMenuComboBoxTest, TopLevelChoiceSelectsAtOnceAndTheWheelWrapsThroughT
     EXPECT_FALSE (box->isPopupShown()) << "hiding a closed drop-down does nothing";
 }
 
-TEST_F (SubMenuComboBoxTest, DisabledBoxIgnoresPresses)
+TEST_F (SubMenuComboBoxOnDisplay, DisabledBoxIgnoresPresses)
 {
     box->setEnabled (false);
     input.moveTo (screenCentreOf (*box));
@@ -134,7 +134,7 @@ TEST_F (SubMenuComboBoxTest, DisabledBoxIgnoresPresses)
     EXPECT_FALSE (box->isPopupShown());
 }
 
-TEST_F (SubMenuComboBoxTest, DeletingTheOwnerWithTheMenuOpenClosesItsWindows)
+TEST_F (SubMenuComboBoxOnDisplay, DeletingTheOwnerWithTheMenuOpenClosesItsWindows)
 {
     box->showPopup();
     auto* top = menuWindowAtLevel (0);
