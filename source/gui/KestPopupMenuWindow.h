@@ -65,7 +65,6 @@ public:
     ItemComponent* getHighlightedItem() const noexcept { return currentChild.getComponent(); }
     bool canScroll() const noexcept { return childYOffset != 0 || needsToScroll; }
     int getChildYOffset() const noexcept { return childYOffset; }
-    const juce::StringArray& getScannedPaths() const noexcept { return scannedPaths; }
 
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;

@@ -27,6 +27,13 @@ void SubMenuComboBox::setTopItem (const juce::String& text)
 
 void SubMenuComboBox::showPopup()
 {
+    if (menu.getNumItems() == 0)
+    {
+        // Nothing to show: leave no drop-down state behind, so the next press opens again.
+        juce::ComboBox::hidePopup();
+        return;
+    }
+
     popupShown = true;
 
     KestPopupMenu::Options options;

@@ -99,6 +99,8 @@ TEST_F (KestrinComboBoxOnDisplay, TypeAheadFindsTheFirstItemStartingWithTheKeysC
     for (auto text : { "bravo", "Bravo", "Charlie", "2nd" })
         plain->addItem (text, plain->getNumItems() + 1);
 
+    // A lone shift key makes the framework read any focus event still queued before the box takes the focus.
+    input.typeKey (0xffe1);
     plain->grabKeyboardFocus();
     ASSERT_TRUE (pumpUntil ([&] { return plain->hasKeyboardFocus (true); }));
 

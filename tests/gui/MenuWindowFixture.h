@@ -35,8 +35,11 @@ protected:
     {
         input.release();
 
-        for (auto* window : KestPopupMenu::Window::getActiveWindows())
-            if (window->getOwner() == nullptr)
+        // Dismissing a top level deletes its sub-levels, so walk a copy of the list.
+        const auto open = KestPopupMenu::Window::getActiveWindows();
+
+        for (auto* window : open)
+            if (KestPopupMenu::Window::getActiveWindows().contains (window) && window->getOwner() == nullptr)
                 window->dismissMenu (nullptr);
 
         host.reset();

@@ -123,6 +123,22 @@ TEST_F (SubMenuComboBoxOnDisplay, TopLevelChoiceSelectsAtOnceAndTheWheelWrapsThr
     EXPECT_FALSE (box->isPopupShown()) << "hiding a closed drop-down does nothing";
 }
 
+TEST_F (SubMenuComboBoxOnDisplay, EmptyMenuOpensNothingAndTheBoxStaysReady)
+{
+    box->setMenu (KestPopupMenu());
+
+    for (int press = 0; press < 2; ++press)
+    {
+        input.moveTo (screenCentreOf (*box));
+        input.press();
+        input.release();
+        pumpFor (60);
+        EXPECT_EQ (menuWindowAtLevel (0), nullptr);
+        EXPECT_FALSE (box->isPopupShown());
+        EXPECT_FALSE (box->isPopupActive());
+    }
+}
+
 TEST_F (SubMenuComboBoxOnDisplay, DisabledBoxIgnoresPresses)
 {
     box->setEnabled (false);
