@@ -123,6 +123,18 @@ TEST_F (SubMenuComboBoxOnDisplay, TopLevelChoiceSelectsAtOnceAndTheWheelWrapsThr
     EXPECT_FALSE (box->isPopupShown()) << "hiding a closed drop-down does nothing";
 }
 
+TEST_F (SubMenuComboBoxOnDisplay, PressOnTheBoxWithItsMenuOpenClosesItForGood)
+{
+    box->showPopup();
+    ASSERT_NE (menuWindowAtLevel (0), nullptr);
+    input.moveTo (screenCentreOf (*box));
+    clickAfterGuard();
+    ASSERT_TRUE (pumpUntil ([&] { return ! box->isPopupShown(); }));
+    pumpFor (100);
+    EXPECT_EQ (menuWindowAtLevel (0), nullptr) << "the press does not open the menu again";
+    EXPECT_EQ (box->getSelectedId(), 0);
+}
+
 TEST_F (SubMenuComboBoxOnDisplay, EmptyMenuOpensNothingAndTheBoxStaysReady)
 {
     box->setMenu (KestPopupMenu());
