@@ -86,7 +86,8 @@ void SubMenuComboBox::handlePopupResult (int result)
 
 void SubMenuComboBox::hidePopup()
 {
-    if (! isPopupActive())
+    // A drop-down opened by a direct showPopup() call leaves the framework's flag clear.
+    if (! isPopupActive() && ! popupShown)
         return;
 
     juce::ComboBox::hidePopup();

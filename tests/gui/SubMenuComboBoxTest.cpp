@@ -135,6 +135,15 @@ TEST_F (SubMenuComboBoxOnDisplay, PressOnTheBoxWithItsMenuOpenClosesItForGood)
     EXPECT_EQ (box->getSelectedId(), 0);
 }
 
+TEST_F (SubMenuComboBoxOnDisplay, NewMenuHidesTheOpenDropDown)
+{
+    box->showPopup();
+    ASSERT_NE (menuWindowAtLevel (0), nullptr);
+    box->setMenu (KestPopupMenu (box->getMenu()));
+    EXPECT_TRUE (pumpUntil ([&] { return ! box->isPopupShown() && menuWindowAtLevel (0) == nullptr; }));
+    EXPECT_EQ (box->getSelectedId(), 0);
+}
+
 TEST_F (SubMenuComboBoxOnDisplay, EmptyMenuOpensNothingAndTheBoxStaysReady)
 {
     box->setMenu (KestPopupMenu());
