@@ -170,6 +170,13 @@ TEST (MessageDialogsTest, FixedTextsAndTitles)
         EXPECT_EQ (labelText (harness, c.label), c.text) << c.windowName;
         EXPECT_EQ (labelText (harness, "Title"), dialog.getName());
     }
+
+    for (const auto& [name, make] : { std::pair<const char*, Factory> { "hotkeys", hotkeys }, { "conversion", conversion },
+                                      { "question", longYesNo } })
+    {
+        DialogHarness harness;
+        EXPECT_TRUE (captureForReview (harness.show (make()), name).isValid()) << name;
+    }
 }
 
 TEST (MessageDialogsTest, MessageDialogsPlaceTheCallersTextsAndHideOnlyTheSocialLinks)
