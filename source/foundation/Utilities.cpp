@@ -110,8 +110,8 @@ std::unique_ptr<juce::XmlElement> parseXmlText (const void* data, size_t size)
     return juce::parseXML (text);
 }
 
-std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file)
+std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file, const char* what, juce::int64 maxBytes, OutsideLinks links)
 {
     juce::MemoryBlock bytes;
-    return file.existsAsFile() && file.loadFileAsData (bytes) ? parseXmlText (bytes.getData(), bytes.getSize()) : nullptr;
+    return readOutsideFile (file, bytes, what, maxBytes, links) ? parseXmlText (bytes.getData(), bytes.getSize()) : nullptr;
 }

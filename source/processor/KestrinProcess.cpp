@@ -107,6 +107,9 @@ KestrinProcess::KestrinProcess()
     logPluginFolderContents();
     joinCabinetLibrary();
 
+    // Made now, so the impulse threads only ever copy it (postImpulseUpdated).
+    masterReference.getSharedPointer (this);
+
     suspendProcessing (true);
     startTimer (hostNotificationTimer, 20);
 }
@@ -180,7 +183,7 @@ void KestrinProcess::readServerConfiguration()
     if (! file.existsAsFile())
         return;
 
-    const auto root = parseXmlFile (file);
+    const auto root = parseXmlFile (file, "Store configuration", maxSmallDocumentBytes);
     const auto* server = root != nullptr ? root->getChildByName ("store-server") : nullptr;
 
     if (server == nullptr)
@@ -306,6 +309,11 @@ void KestrinProcess::timerCallback (int timerId)
 {
     if (timerId == hostNotificationTimer)
     {
+        const std::unique_lock<std::recursive_mutex> notRestoring (mRestoreLock, std::try_to_lock);
+
+        if (! notRestoring.owns_lock())
+            return;
+
         notifyHostOfChangedValues();
         handPendingSimulationRows();
         deleteReleasedModules();
@@ -337,7 +345,7 @@ ScopedProcessingSuspender::~ScopedProcessingSuspender()
 }
 
 ScopedRestoringFlag::ScopedRestoringFlag (KestrinProcess& processor)
-    : mProcessor (processor), mWasRestoring (processor.mRestoring)
+    : mProcessor (processor), mRestoreLock (processor.mRestoreLock), mWasRestoring (processor.mRestoring)
 {
     mProcessor.mRestoring = true;
 }

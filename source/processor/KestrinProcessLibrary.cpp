@@ -127,7 +127,7 @@ void KestrinProcess::filterThreadFinished (FilterThread*)
             for (const auto& entry : *lists.allEntries)
                 if (entry.name == mSelectedEntries[(size_t) line].name)
                 {
-                    mSelectedEntries[(size_t) line] = entry;
+                    setSelectedEntry (line, entry);
                     break;
                 }
 
