@@ -165,7 +165,7 @@ bool readUserImpulseFile (Resampler& resampler, const juce::File& file, Impulse&
 
     if (! (reader->sampleRate >= minFileRate && reader->sampleRate <= maxFileRate))
     {
-        traceLog ("User impulse refused: its sample rate %g Hz is outside %g to %g Hz: %s", reader->sampleRate,
+        traceLog ("User impulse refused: its sample rate %.0f Hz is outside %.0f to %.0f Hz: %s", reader->sampleRate,
                   minFileRate, maxFileRate, file.getFullPathName().toRawUTF8());
         return false;
     }
