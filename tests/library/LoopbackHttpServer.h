@@ -75,7 +75,9 @@ public:
     void answer (const juce::String& target, const Answer& reply)
     {
         const std::lock_guard<std::mutex> guard (lock);
-        answers[target] = reply;
+        // Replaced, not assigned: assigning an empty body hands memcpy a null pointer.
+        answers.erase (target);
+        answers.emplace (target, reply);
     }
 
     juce::StringArray requestLines() const
