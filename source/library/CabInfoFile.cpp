@@ -2,6 +2,7 @@
 
 #include "foundation/DefinitionTables.h"
 #include "foundation/OutsideFile.h"
+#include "library/CabinetPicture.h"
 #include "foundation/TraceLog.h"
 #include "foundation/Utilities.h"
 
@@ -113,28 +114,6 @@ void applyCabInfoDescription (const juce::XmlElement& root, const juce::File& ca
     record.sizeCode = root.getIntAttribute ("Size");
     record.kind = root.getIntAttribute ("Instrument");
     record.openBack = root.getIntAttribute ("Open") != 0;
-}
-
-juce::Image decodeCabinetPicture (juce::InputStream& stream)
-{
-    // The PNG signature (8 bytes), the IHDR chunk's length and type (8), then width and height.
-    constexpr int headerBytes = 24;
-    juce::uint8 header[headerBytes] {};
-    const auto start = stream.getPosition();
-
-    if (stream.read (header, headerBytes) != headerBytes || ! stream.setPosition (start))
-        return {};
-
-    const auto width = juce::ByteOrder::bigEndianInt (header + 16);
-    const auto height = juce::ByteOrder::bigEndianInt (header + 20);
-
-    if (width == 0 || height == 0 || width > maxCabinetPictureSide || height > maxCabinetPictureSide)
-    {
-        traceLog ("Cabinet picture refused: %u x %u pixels, at most %d a side", width, height, maxCabinetPictureSide);
-        return {};
-    }
-
-    return juce::PNGImageFormat().decodeImage (stream);
 }
 
 juce::int64 cabInfoDateToMillis (const juce::String& text)

@@ -14,13 +14,6 @@ constexpr size_t maxCabInfoDescriptionSize = 4 * 1024 * 1024;
     definitions. Null, after a logged error, for anything else. */
 std::unique_ptr<juce::XmlElement> parseCabInfoDescription (const void* compressed, size_t size);
 
-/** The longest side of a cabinet picture decoded; larger ones are refused unread. */
-constexpr int maxCabinetPictureSide = 4096;
-
-/** Decodes a PNG cabinet picture from stream, refusing (logged) one whose header
-    declares no pixels or a side above maxCabinetPictureSide. */
-juce::Image decodeCabinetPicture (juce::InputStream& stream);
-
 /** Reads the description file that belongs to cabinetFile (same folder and
     name, extension ".mbcab") into record, which arrives as the caller's starting
     record. Also decodes the picture "C" beside it when the description's

@@ -1,6 +1,6 @@
 // Decodes each input as a cabinet picture.
 #include "fuzz/FuzzEnvironment.h"
-#include "library/CabInfoFile.h"
+#include "library/CabinetPicture.h"
 
 #include <cstddef>
 #include <cstdint>

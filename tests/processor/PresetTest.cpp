@@ -5,6 +5,7 @@
 #include "processor/Preset.h"
 #include "processor/PresetTestSupport.h"
 
+#include <cstring>
 #include <functional>
 #include <sys/stat.h>
 
@@ -381,9 +382,11 @@ TEST (Preset, PathParts)
 TEST (Preset, OversizedFilesAndSpecialFilesAreRefusedUnread)
 {
     PresetTestFolder folder;
-    const auto padding = juce::String::repeatedString (" ", (int) Preset::maxFileBytes);
-    const auto oversizedXml = folder.write ("large.ksn", "<Preset>" + padding + "</Preset>");
-    const auto oversizedLegacy = folder.write ("large.preset", padding + " ");
+    std::vector<std::uint8_t> oversized ((size_t) Preset::maxFileBytes + 1, ' ');
+    const auto oversizedLegacy = folder.write ("large.preset", oversized);
+    std::memcpy (oversized.data(), "<Preset>", 8);
+    std::memcpy (oversized.data() + oversized.size() - 9, "</Preset>", 9);
+    const auto oversizedXml = folder.write ("large.ksn", oversized);
     const auto fifo = folder.file ("fifo.ksn");
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0644), 0);
 
