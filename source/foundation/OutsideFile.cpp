@@ -161,11 +161,3 @@ bool readOutsideFile (const juce::File& file, juce::MemoryBlock& content, const 
 
     return true;
 }
-
-bool isRegularOutsideFile (const juce::File& file, OutsideLinks links)
-{
-    struct stat status {};
-    const auto path = file.getFullPathName().toRawUTF8();
-    const auto result = links == OutsideLinks::refuse ? ::lstat (path, &status) : ::stat (path, &status);
-    return result == 0 && S_ISREG (status.st_mode);
-}

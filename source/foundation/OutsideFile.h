@@ -28,6 +28,3 @@ std::unique_ptr<juce::InputStream> openOutsideFile (const juce::File& file, cons
     maxBytes or cannot be read; a missing file is not logged. */
 bool readOutsideFile (const juce::File& file, juce::MemoryBlock& content, const char* what,
                       juce::int64 maxBytes, OutsideLinks links = OutsideLinks::follow);
-
-/** True when path names a regular file (after links unless links refuse them). */
-bool isRegularOutsideFile (const juce::File& file, OutsideLinks links = OutsideLinks::follow);
