@@ -45,7 +45,7 @@ tsan_suites="$(grep -hoE '^TEST(_F|_P)? *\( *[A-Za-z0-9_]+' \
     "${root}"/tests/library/*.cpp "${root}"/tests/processor/*.cpp \
     "${root}/tests/foundation/ThreadRegistryTest.cpp" "${root}/tests/foundation/EventHandlerTest.cpp" \
     "${root}/tests/dsp/ImpulseThreadTest.cpp" | sed -E 's/.*\( *//' | sort -u | paste -sd '|')"
-TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=${root}/tests/tsan-suppressions.txt" \
+TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1" \
     xvfb-run -a ctest --test-dir "${tsan_build}" -j "${jobs}" --output-on-failure --timeout 600 \
     -R "^([A-Za-z0-9_]+/)?(${tsan_suites})\\."
 end_stage "ThreadSanitizer"

@@ -309,7 +309,7 @@ void KestrinProcess::timerCallback (int timerId)
 {
     if (timerId == hostNotificationTimer)
     {
-        const std::unique_lock<std::recursive_mutex> notRestoring (mRestoreLock, std::try_to_lock);
+        const std::unique_lock<std::recursive_mutex> notRestoring (mHostCallLock, std::try_to_lock);
 
         if (! notRestoring.owns_lock())
             return;
@@ -345,7 +345,7 @@ ScopedProcessingSuspender::~ScopedProcessingSuspender()
 }
 
 ScopedRestoringFlag::ScopedRestoringFlag (KestrinProcess& processor)
-    : mProcessor (processor), mRestoreLock (processor.mRestoreLock), mWasRestoring (processor.mRestoring)
+    : mProcessor (processor), mHold (processor.mHostCallLock), mWasRestoring (processor.mRestoring)
 {
     mProcessor.mRestoring = true;
 }

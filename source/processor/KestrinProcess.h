@@ -431,8 +431,9 @@ private:
 
     // State and the seams of the cabinet filter and the preset manager
     std::atomic<bool> mRestoring { false };
-    // Held by every state restore; the host notification timer skips a tick while it is taken.
-    std::recursive_mutex mRestoreLock;
+    // Held by every state restore and by prepareToPlay, which a host may call on
+    // a thread of its own; the message-thread timer skips a tick while it is taken.
+    std::recursive_mutex mHostCallLock;
     std::unique_ptr<MainTreatment> mMainTreatment;
     PresetDialogs mPresetDialogs;
     std::unique_ptr<juce::FileChooser> mLogChooser;
@@ -470,7 +471,7 @@ public:
 
 private:
     KestrinProcess& mProcessor;
-    const std::lock_guard<std::recursive_mutex> mRestoreLock;
+    const std::lock_guard<std::recursive_mutex> mHold;
     bool mWasRestoring;
 };
 

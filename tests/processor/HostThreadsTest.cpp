@@ -44,8 +44,8 @@ TEST (HostThreads, StatesAndPreparesOnAHostThreadLeaveTheProcessorConsistent)
     const auto finished = kestrin::test::dispatchMessagesUntil ([&] { return hostDone.load(); }, 60000);
     host.join();
     ASSERT_TRUE (finished);
-    kestrin::test::dispatchPendingMessages();
 
+    // Cabinets chosen off the message thread are taken over by the processor's timer.
+    EXPECT_TRUE (kestrin::test::dispatchMessagesUntil ([&] { return processor.getCabinetReference (2) == impulse.getFullPathName(); }));
     EXPECT_EQ (processor.getNumInstances(), 4);
-    EXPECT_EQ (processor.getCabinetReference (2), impulse.getFullPathName());
 }
