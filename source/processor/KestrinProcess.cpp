@@ -309,9 +309,9 @@ void KestrinProcess::timerCallback (int timerId)
 {
     if (timerId == hostNotificationTimer)
     {
-        const std::unique_lock<std::recursive_mutex> notRestoring (mHostCallLock, std::try_to_lock);
+        const std::unique_lock<std::recursive_mutex> noHostCall (mHostCallLock, std::try_to_lock);
 
-        if (! notRestoring.owns_lock())
+        if (! noHostCall.owns_lock())
             return;
 
         notifyHostOfChangedValues();

@@ -461,7 +461,7 @@ private:
 };
 
 /** Sets the processor's restoring flag for the guard's lifetime, then restores the
-    previous value; holds the restore lock meanwhile, so no host notification is
+    previous value; holds the host-call lock meanwhile, so no host notification is
     sent while a state is restored. */
 class ScopedRestoringFlag
 {
