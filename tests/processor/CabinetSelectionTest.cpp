@@ -27,7 +27,11 @@ protected:
     /** Lets the background read of the cabinet folders finish and be taken over. */
     void letLibraryArrive()
     {
-        ASSERT_TRUE (kestrin::test::dispatchMessagesUntil ([] { return CblListThread::getInstance()->getState() == 2; }));
+        // The read is finished once the worker has ended: it calls its listeners on this thread first.
+        ASSERT_TRUE (kestrin::test::dispatchMessagesUntil ([] {
+            const auto thread = CblListThread::getInstance();
+            return thread->getState() == 2 && ! thread->isThreadRunning();
+        }));
         kestrin::test::dispatchPendingMessages();
     }
 };
