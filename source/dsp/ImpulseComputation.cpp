@@ -1,6 +1,7 @@
 #include "dsp/ImpulseComputation.h"
 
 #include "dsp/BuiltInCabinets.h"
+#include "foundation/OutsideFile.h"
 #include "foundation/SharedGlobals.h"
 #include "foundation/TraceLog.h"
 
@@ -127,7 +128,7 @@ int ImpulseComputation::readBody (const juce::uint8* body)
 int ImpulseComputation::loadCabinetDataFile (const juce::String& path)
 {
     const auto file = fileOf (path);
-    auto stream = file.existsAsFile() ? file.createInputStream() : nullptr;
+    auto stream = openOutsideFile (file, "Cabinet data file");
     if (stream == nullptr)
         return notLoaded;
 

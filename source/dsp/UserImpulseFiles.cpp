@@ -2,6 +2,7 @@
 
 #include "dsp/BuiltInCabinets.h"
 #include "dsp/ImpulseAlignment.h"
+#include "foundation/OutsideFile.h"
 #include "foundation/TraceLog.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -36,7 +37,7 @@ int readKirFile (const juce::File& file, int dataSize, juce::MemoryBlock& conten
     if (isMissing (file))
         return 1;
 
-    auto stream = file.createInputStream();
+    auto stream = openOutsideFile (file, "User impulse");
     if (stream == nullptr)
         return 2;
 
@@ -63,12 +64,12 @@ std::unique_ptr<juce::AudioFormat> formatForExtension (const juce::File& file)
     return {};
 }
 
-/** Frames the file can hold at most, whatever its header claims. */
-juce::int64 framesTheFileCanFill (const juce::File& file, const juce::AudioFormatReader& reader)
+/** Frames a file of fileSize bytes can hold at most, whatever its header claims. */
+juce::int64 framesTheFileCanFill (juce::int64 fileSize, const juce::AudioFormatReader& reader)
 {
     const auto bytesPerFrame = std::max<juce::int64> (1, static_cast<juce::int64> (reader.numChannels)
                                                              * std::max<juce::int64> (1, reader.bitsPerSample / 8));
-    return file.getSize() / bytesPerFrame;
+    return fileSize / bytesPerFrame;
 }
 
 void normalise (std::vector<float>& samples)
@@ -153,14 +154,27 @@ bool readUserImpulseFile (Resampler& resampler, const juce::File& file, Impulse&
     if (format == nullptr)
         return false;
 
-    const std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (file.createInputStream().release(), true));
+    auto stream = openOutsideFile (file, "User impulse");
+    if (stream == nullptr)
+        return false;
+
+    const auto fileSize = stream->getTotalLength();
+    const std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true));
     if (reader == nullptr)
         return false;
 
+    if (! (reader->sampleRate >= minFileRate && reader->sampleRate <= maxFileRate))
+    {
+        traceLog ("User impulse refused: its sample rate %.0f Hz is outside %.0f to %.0f Hz: %s", reader->sampleRate,
+                  minFileRate, maxFileRate, file.getFullPathName().toRawUTF8());
+        return false;
+    }
+
+    // The rate bound caps every length below: at most maxSeconds * maxFileRate samples.
     const int fileRate = static_cast<int> (reader->sampleRate);
     const auto readable = static_cast<int> (std::max<juce::int64> (0, std::min ({ reader->lengthInSamples,
                                                                                    static_cast<juce::int64> (maxSeconds * fileRate),
-                                                                                   framesTheFileCanFill (file, *reader) })));
+                                                                                   framesTheFileCanFill (fileSize, *reader) })));
     const int length = std::max (readable, windowLength);
 
     juce::AudioBuffer<float> buffer (1, length);

@@ -19,6 +19,11 @@ constexpr int impulseLength = 2048;
 constexpr int windowLength = 1792;
 constexpr double maxSeconds = 10.0;
 
+/** The sample rates an impulse file may declare; others are refused unread
+    (a rate far outside them would cost the converter minutes and gigabytes). */
+constexpr double minFileRate = 8000.0;
+constexpr double maxFileRate = 768000.0;
+
 using Impulse = std::array<float, impulseLength>;
 
 /** The processing rate that a host rate maps to: 96000 for the 48 kHz family,

@@ -96,4 +96,8 @@ extern const char* const cabinetDataExtension;
 extern const char* const pluginCabinetsFolderName;
 extern const char* const sharedCabinetsFolderName;
 extern const char* const cabinetDescriptionExtension;
+
+/** The largest cabinet data file and cabinet package read (a data file is about 1.1 MB). */
+constexpr juce::int64 maxCabinetDataFileBytes = 16 << 20;
+constexpr juce::int64 maxCabinetPackageBytes = 256 << 20;
 extern const char* const noValueText;

@@ -151,7 +151,7 @@ bool SettingsFile::load (Values& values) const
 
     makeWritableForOwner (file, false);
 
-    const auto root = parseXmlFile (file);
+    const auto root = parseXmlFile (file, "Settings file", maxSmallDocumentBytes);
 
     if (root == nullptr)
         return false;

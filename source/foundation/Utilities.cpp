@@ -23,6 +23,47 @@ int leadingNumber (const juce::String& text)
 
     return value;
 }
+
+/** True for well-formed UTF-8 only: the framework's own check lets overlong forms,
+    surrogates and code points above U+10FFFF through, and its string copy then
+    measures such text differently from how it writes it. */
+bool isWellFormedUtf8 (const juce::uint8* bytes, size_t size)
+{
+    for (size_t i = 0; i < size;)
+    {
+        const auto lead = bytes[i];
+
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        const size_t length = (lead & 0xe0) == 0xc0 ? 2 : (lead & 0xf0) == 0xe0 ? 3 : (lead & 0xf8) == 0xf0 ? 4 : 0;
+
+        if (length == 0 || size - i < length)
+            return false;
+
+        juce::uint32 codePoint = lead & (0x7f >> length);
+
+        for (size_t k = 1; k < length; ++k)
+        {
+            if ((bytes[i + k] & 0xc0) != 0x80)
+                return false;
+
+            codePoint = (codePoint << 6) | (bytes[i + k] & 0x3fu);
+        }
+
+        constexpr juce::uint32 smallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
+
+        if (codePoint < smallest[length] || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+            return false;
+
+        i += length;
+    }
+
+    return true;
+}
 }
 
 juce::MemoryBlock hexToBytes (const juce::String& text)
@@ -94,7 +135,7 @@ juce::String textFromUtf8 (const void* data, size_t size)
     const auto* text = static_cast<const char*> (data);
     const auto length = static_cast<int> (juce::jmin (size, (size_t) std::numeric_limits<int>::max()));
 
-    if (text == nullptr || ! juce::CharPointer_UTF8::isValidString (text, length))
+    if (text == nullptr || ! isWellFormedUtf8 (reinterpret_cast<const juce::uint8*> (text), (size_t) length))
         return {};
 
     return juce::String::fromUTF8 (text, length);
@@ -113,8 +154,8 @@ std::unique_ptr<juce::XmlElement> parseXmlText (const void* data, size_t size)
     return juce::parseXML (text);
 }
 
-std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file)
+std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file, const char* what, juce::int64 maxBytes, OutsideLinks links)
 {
     juce::MemoryBlock bytes;
-    return file.existsAsFile() && file.loadFileAsData (bytes) ? parseXmlText (bytes.getData(), bytes.getSize()) : nullptr;
+    return readOutsideFile (file, bytes, what, maxBytes, links) ? parseXmlText (bytes.getData(), bytes.getSize()) : nullptr;
 }

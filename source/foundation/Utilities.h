@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/OutsideFile.h"
+
 #include <juce_core/juce_core.h>
 
 /** The bytes of a hexadecimal text, one per pair of characters (a last single
@@ -38,4 +40,7 @@ juce::String textFromUtf8 (const void* data, size_t size);
 /** Parses an XML document read from outside; null when the bytes are not valid
     UTF-8 (JUCE's parser can loop or read past invalid sequences) or not XML. */
 std::unique_ptr<juce::XmlElement> parseXmlText (const void* data, size_t size);
-std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file);
+
+/** parseXmlText of a file read through readOutsideFile (regular files of at most maxBytes only). */
+std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file, const char* what, juce::int64 maxBytes,
+                                                OutsideLinks links = OutsideLinks::follow);

@@ -10,6 +10,21 @@ struct CabInfo
 {
     static constexpr int headerSize = 216;
 
+    CabInfo() = default;
+    CabInfo (const CabInfo&) = default;
+    CabInfo (CabInfo&&) = default;
+    CabInfo& operator= (CabInfo&&) = default;
+
+    /** Copies through the copy constructor: the framework's block assignment
+        hands memcpy a null pointer when both blocks are empty. */
+    CabInfo& operator= (const CabInfo& other)
+    {
+        if (this != &other)
+            *this = CabInfo (other);
+
+        return *this;
+    }
+
     juce::String name;
     int sizeCode = 0;
     bool openBack = false;

@@ -1,6 +1,8 @@
 #include "library/CabInfoFile.h"
 
 #include "foundation/DefinitionTables.h"
+#include "foundation/OutsideFile.h"
+#include "library/CabinetPicture.h"
 #include "foundation/TraceLog.h"
 #include "foundation/Utilities.h"
 
@@ -8,11 +10,6 @@
 
 namespace
 {
-bool declaresDocumentType (const juce::String& text)
-{
-    return text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY");
-}
-
 juce::String sizeText (int sizeCode)
 {
     return sizeCode >= 0 && sizeCode < numCabSizeNames ? cabSizeNames[static_cast<size_t> (sizeCode)] : juce::String (" -- ");
@@ -42,13 +39,8 @@ const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& root, con
 juce::Image loadPictureC (const juce::File& cabinetFile)
 {
     const auto picture = cabinetFile.getSiblingFile (cabinetFile.getFileNameWithoutExtension() + "C");
-    if (! picture.existsAsFile())
-        return {};
-
-    juce::FileInputStream stream (picture);
-    if (! stream.openedOk())
-        return {};
-    return juce::PNGImageFormat().decodeImage (stream);
+    const auto stream = openOutsideFile (picture, "Cabinet picture");
+    return stream != nullptr ? decodeCabinetPicture (*stream) : juce::Image();
 }
 } // namespace
 
@@ -65,17 +57,9 @@ std::unique_ptr<juce::XmlElement> parseCabInfoDescription (const void* compresse
         return {};
     }
 
-    const auto text = textFromUtf8 (inflated.getData(), inflated.getSize());
-    if (declaresDocumentType (text))
-    {
-        traceLog ("Cabinet description refused: it declares a document type or entities");
-        return {};
-    }
-
-    juce::XmlDocument document (text);
-    auto root = document.getDocumentElement();
+    auto root = parseXmlText (inflated.getData(), inflated.getSize());
     if (root == nullptr)
-        traceLog ("Cabinet description unreadable: %s", document.getLastParseError().toRawUTF8());
+        traceLog ("Cabinet description unreadable: not UTF-8 XML, or it declares a document type, entities or instructions");
     return root;
 }
 
@@ -89,7 +73,7 @@ bool readCabInfoDescription (const juce::File& cabinetFile, CabInfo& record)
         return false;
 
     juce::MemoryBlock compressed;
-    if (! description.existsAsFile() || ! description.loadFileAsData (compressed))
+    if (! readOutsideFile (description, compressed, "Cabinet description", maxCabinetPackageBytes))
         return false;
 
     const auto root = parseCabInfoDescription (compressed.getData(), compressed.getSize());

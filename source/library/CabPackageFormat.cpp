@@ -19,13 +19,7 @@ std::unique_ptr<juce::XmlElement> parse (juce::InputStream& compressed)
     if (text.writeFromInputStream (inflater, maxInflatedSize + 1) > maxInflatedSize)
         return nullptr;
 
-    const auto document = textFromUtf8 (text.getData(), text.getDataSize());
-
-    // Entity definitions could expand without bound; descriptions never carry them.
-    if (document.contains ("<!DOCTYPE") || document.contains ("<!ENTITY"))
-        return nullptr;
-
-    return juce::parseXML (document);
+    return parseXmlText (text.getData(), text.getDataSize());
 }
 
 bool write (const juce::File& file, const juce::XmlElement& document)

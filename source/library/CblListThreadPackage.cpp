@@ -2,6 +2,7 @@
 
 #include "foundation/DefinitionTables.h"
 #include "foundation/Md5.h"
+#include "foundation/OutsideFile.h"
 #include "foundation/SafeFileWrite.h"
 #include "foundation/TraceLog.h"
 #include "foundation/Utilities.h"
@@ -65,12 +66,12 @@ public:
         if (package.getFullPathName().isEmpty() || package.isDirectory())
             return fail ("Err 230 %s");
 
-        juce::FileInputStream stream (package);
+        const auto stream = openOutsideFile (package, "Cabinet package", OutsideLinks::refuse);
 
-        if (! stream.openedOk())
+        if (stream == nullptr)
             return fail ("Err 231 %s");
 
-        document = CabPackageFormat::parse (stream);
+        document = CabPackageFormat::parse (*stream);
 
         if (document == nullptr)
             return failAndDiscard ("Err 233 %s");
@@ -129,7 +130,7 @@ private:
     juce::MemoryBlock dataFileContent() const
     {
         juce::MemoryBlock content;
-        dataFile.loadFileAsData (content);
+        readOutsideFile (dataFile, content, "Cabinet data file", maxCabinetDataFileBytes);
         return content;
     }
 

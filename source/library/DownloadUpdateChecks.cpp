@@ -113,7 +113,7 @@ bool DownloadUpdateThread::takeSoftwareUpdate (const juce::XmlElement& update)
         found.md5 = md5;
         found.downloadFile = file;
         found.status = file.existsAsFile() && md5OfFile (file).equalsIgnoreCase (md5) ? UpdateInfo::downloaded : UpdateInfo::available;
-        mPluginUpdate = found;
+        mPluginUpdate = std::move (found);   // a copy would hand memcpy the URL's empty post data
         return true;
     }
 

@@ -1,7 +1,9 @@
 #include "library/DownloadUpdateThread.h"
 
 #include "foundation/EventLoopCaller.h"
+#include "foundation/DefinitionTables.h"
 #include "foundation/Md5.h"
+#include "foundation/OutsideFile.h"
 #include "foundation/TraceLog.h"
 #include "foundation/Utilities.h"
 #include "foundation/WorkerThreads.h"
@@ -116,18 +118,15 @@ void DownloadUpdateThread::setRequestLimits (const HttpFetcher::Limits& limits)
 
 bool DownloadUpdateThread::computeFileChecksum (const juce::File& file, int& sumA, int& sumB)
 {
-    if (file.getSize() == 0)
-        return false;
+    const auto input = openOutsideFile (file, "Cabinet file");
 
-    juce::FileInputStream input (file);
-
-    if (! input.openedOk())
+    if (input == nullptr || input->getTotalLength() == 0)
         return false;
 
     unsigned int a = 0, b = 0;
     unsigned char block[32768];
 
-    for (int count; (count = input.read (block, sizeof (block))) > 0;)
+    for (int count; (count = input->read (block, sizeof (block))) > 0;)
     {
         for (int i = 0; i < count; ++i)
         {
@@ -256,7 +255,7 @@ bool DownloadUpdateThread::requestAnswer (const juce::URL& request, std::unique_
     if (result.outcome == HttpFetcher::Outcome::stopped)
         return false;
 
-    answer = text.isNotEmpty() ? juce::parseXML (text) : nullptr;
+    answer = parseXmlText (text.toRawUTF8(), text.getNumBytesAsUTF8());
     return true;
 }
 
@@ -283,7 +282,7 @@ juce::String DownloadUpdateThread::md5OfFile (const juce::File& file)
 {
     juce::MemoryBlock content;
 
-    if (! file.loadFileAsData (content))
+    if (! readOutsideFile (file, content, "Downloaded file", maxCabinetPackageBytes))
         return {};
 
     const auto digest = md5Digest (static_cast<const std::uint8_t*> (content.getData()), content.getSize());

@@ -17,7 +17,8 @@ juce::Array<juce::File> findFiles (const juce::File& folder, const juce::StringA
 {
     juce::Array<juce::File> found;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, recursive, "*", juce::File::findFiles))
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, recursive, "*", juce::File::findFiles,
+                                                                  juce::File::FollowSymlinks::noCycles))
         if (! entry.isHidden() && hasExtension (entry.getFile(), extensions))
             found.add (entry.getFile());
 

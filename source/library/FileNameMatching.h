@@ -13,6 +13,7 @@ bool hasExtension (const juce::File& file, const juce::StringArray& extensions);
 bool samePath (const juce::String& a, const juce::String& b);
 
 /** The non-hidden files directly in folder (or, when recursive, below it) whose
-    extension is one of extensions, ignoring case. */
+    extension is one of extensions, ignoring case. A recursive search never
+    follows a folder link back into a folder it has already entered. */
 juce::Array<juce::File> findFiles (const juce::File& folder, const juce::StringArray& extensions, bool recursive);
 }

@@ -6,11 +6,30 @@
 #include "library/FileNameMatching.h"
 
 #include <set>
+#include <thread>
 
 namespace
 {
 constexpr auto lockAttempt = std::chrono::milliseconds (5);
 constexpr int userType = 2;
+
+/** Tries to take lock for up to lockAttempt. Plain try_lock calls rather than
+    try_lock_for: the timed wait uses pthread_mutex_clocklock, which the thread
+    checkers do not see, so every pass would be reported as a race. */
+bool tryLockForAWhile (std::unique_lock<std::recursive_timed_mutex>& lock)
+{
+    const auto end = std::chrono::steady_clock::now() + lockAttempt;
+
+    while (! lock.try_lock())
+    {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
+    }
+
+    return true;
+}
 
 const juce::StringArray userImpulseExtensions { ".kir", ".wav", ".aif", ".aiff" };
 
@@ -95,7 +114,7 @@ void FilterThread::workPass()
     {
         checkPassAborted();
 
-        if (lists.try_lock_for (lockAttempt) && ! favourites.try_lock_for (lockAttempt))
+        if (tryLockForAWhile (lists) && ! tryLockForAWhile (favourites))
             lists.unlock();
     }
 

@@ -95,7 +95,7 @@ std::unique_ptr<juce::XmlElement> StoreServers::readConfigFile() const
     if (! configFile.existsAsFile())
         return {};
 
-    return parseXmlFile (configFile);
+    return parseXmlFile (configFile, "Server list", maxSmallDocumentBytes);
 }
 
 std::unique_ptr<juce::XmlElement> StoreServers::requestServiceList() const
@@ -103,7 +103,7 @@ std::unique_ptr<juce::XmlElement> StoreServers::requestServiceList() const
     const auto url = juce::URL (storeServer + modulesPath + serviceListScript).withParameter ("opt", "services");
     juce::String text;
     HttpFetcher (limits).getText (url, text);
-    return text.isNotEmpty() ? juce::parseXML (text) : nullptr;
+    return parseXmlText (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 void StoreServers::takeAddresses (const juce::XmlElement& servers)

@@ -1,13 +1,12 @@
 #include "library/UserImpulseFolder.h"
 
 #include "foundation/DefinitionTables.h"
+#include "foundation/OutsideFile.h"
 #include "foundation/SharedGlobals.h"
 #include "foundation/TraceLog.h"
 #include "library/FileNameMatching.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -211,29 +210,9 @@ bool isImpulseFile (const juce::String& path)
 
 int readKirFormByte (const juce::String& path)
 {
-    const int descriptor = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-
-    if (descriptor < 0)
-        return -1;
-
-    struct stat status {};
+    const auto stream = openOutsideFile (juce::File (path), "User impulse");
     std::array<juce::uint8, kirHeaderBytes> header {};
-    size_t filled = 0;
-
-    if (::fstat (descriptor, &status) == 0 && S_ISREG (status.st_mode))
-    {
-        while (filled < header.size())
-        {
-            const auto got = ::read (descriptor, header.data() + filled, header.size() - filled);
-
-            if (got <= 0)
-                break;
-
-            filled += static_cast<size_t> (got);
-        }
-    }
-
-    ::close (descriptor);
+    const auto filled = stream != nullptr ? stream->read (header.data(), kirHeaderBytes) : 0;
     return filled > kirFormByteIndex ? header[kirFormByteIndex] : -1;
 }
 

@@ -1,6 +1,7 @@
 #include "library/UsersInfo.h"
 
 #include "foundation/Md5.h"
+#include "foundation/OutsideFile.h"
 #include "foundation/PlatformFolders.h"
 #include "foundation/SafeFileWrite.h"
 #include "foundation/SharedGlobals.h"
@@ -17,7 +18,9 @@ juce::String readMachineIdentifier()
 {
     for (const auto* path : { "/etc/machine-id", "/var/lib/dbus/machine-id" })
     {
-        const auto identifier = juce::File (path).loadFileAsString().trim();
+        juce::MemoryBlock bytes;
+        readOutsideFile (juce::File (path), bytes, "Machine identifier", 4096);
+        const auto identifier = textFromUtf8 (bytes.getData(), bytes.getSize()).trim();
 
         if (identifier.isNotEmpty())
             return identifier;
@@ -121,7 +124,7 @@ std::unique_ptr<juce::XmlElement> UsersInfo::readUsersFile (const juce::String& 
     bytes.setSize (static_cast<size_t> (fileText.length() / 2));
     scramble (bytes, profileKey());
 
-    auto root = juce::parseXML (textFromUtf8 (bytes.getData(), bytes.getSize()));
+    auto root = parseXmlText (bytes.getData(), bytes.getSize());
 
     if (root == nullptr || ! root->hasTagName ("UsersInfo"))
         return nullptr;
@@ -131,7 +134,12 @@ std::unique_ptr<juce::XmlElement> UsersInfo::readUsersFile (const juce::String& 
 
 std::unique_ptr<juce::XmlElement> UsersInfo::readProfile() const
 {
-    return readUsersFile (usersFile.loadFileAsString());
+    juce::MemoryBlock bytes;
+
+    if (! readOutsideFile (usersFile, bytes, "User profile", maxSmallDocumentBytes))
+        return nullptr;
+
+    return readUsersFile (textFromUtf8 (bytes.getData(), bytes.getSize()));
 }
 
 void UsersInfo::moveProfileAside() const

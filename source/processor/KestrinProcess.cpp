@@ -108,6 +108,9 @@ KestrinProcess::KestrinProcess()
     logPluginFolderContents();
     joinCabinetLibrary();
 
+    // Made now, so the impulse threads only ever copy it (postImpulseUpdated).
+    masterReference.getSharedPointer (this);
+
     suspendProcessing (true);
     startTimer (hostNotificationTimer, 20);
 }
@@ -181,7 +184,7 @@ void KestrinProcess::readServerConfiguration()
     if (! file.existsAsFile())
         return;
 
-    const auto root = parseXmlFile (file);
+    const auto root = parseXmlFile (file, "Store configuration", maxSmallDocumentBytes);
     const auto* server = root != nullptr ? root->getChildByName ("store-server") : nullptr;
 
     if (server == nullptr)
@@ -307,6 +310,11 @@ void KestrinProcess::timerCallback (int timerId)
 {
     if (timerId == hostNotificationTimer)
     {
+        const std::unique_lock<std::recursive_mutex> noHostCall (mHostCallLock, std::try_to_lock);
+
+        if (! noHostCall.owns_lock())
+            return;
+
         notifyHostOfChangedValues();
         handPendingSimulationRows();
         deleteReleasedModules();
@@ -338,7 +346,7 @@ ScopedProcessingSuspender::~ScopedProcessingSuspender()
 }
 
 ScopedRestoringFlag::ScopedRestoringFlag (KestrinProcess& processor)
-    : mProcessor (processor), mWasRestoring (processor.mRestoring)
+    : mProcessor (processor), mHold (processor.mHostCallLock), mWasRestoring (processor.mRestoring)
 {
     mProcessor.mRestoring = true;
 }

@@ -322,6 +322,8 @@ private:
     void applyCabinetLibrary();
     void startCabinetUpdateCheck();
     void resolvePendingReferences();
+    void addPendingReference (int line, const juce::String& reference);
+    void setSelectedEntry (int line, const CabListEntry& entry);
     void copyLogFileTo (const juce::File& logFile, const juce::File& target) const;
     void fillMicRecords (int line, const CabInfo& cabinet);
     int findLibraryCabinet (const juce::String& name) const;
@@ -429,7 +431,7 @@ private:
     std::atomic<bool> mRateDisabled { false };
     double mLastRefusedRate = -1.0;
     int mPreparedBlockSize = -1;
-    int mPreparedSampleRate = -1;
+    std::atomic<int> mPreparedSampleRate { -1 };   // read by the impulse threads
     ResamplingStage mResampling;
     std::atomic<bool> mProcessingStarted { false };
     bool mOfflineWaitTimedOut = false;
@@ -474,6 +476,10 @@ private:
     std::array<CabListEntry, maxInstances> mSelectedEntries;
     juce::Array<CabinetWarning> mWarnings;
     juce::Array<std::pair<int, juce::String>> mPendingReferences;
+    // Held while the message thread changes what getCabinetReference reads (the
+    // selected entries, the pending references and the cabinets' names): a host
+    // saves its state from its own thread.
+    mutable std::mutex mReferenceLock;
     UserImpulseFolder mUserImpulseFolder;
     std::unique_ptr<juce::FileChooser> mFolderChooser;
     std::array<int, 200> mImpulseCurve {};
@@ -491,7 +497,10 @@ private:
     bool mConvertQuilletAlerts = false;
 
     // State and the seams of the cabinet filter and the preset manager
-    bool mRestoring = false;
+    std::atomic<bool> mRestoring { false };
+    // Held by every state restore and by prepareToPlay, which a host may call on
+    // a thread of its own; the message-thread timer skips a tick while it is taken.
+    std::recursive_mutex mHostCallLock;
     std::unique_ptr<MainTreatment> mMainTreatment;
     PresetDialogs mPresetDialogs;
     std::unique_ptr<juce::FileChooser> mLogChooser;
@@ -516,7 +525,9 @@ private:
     bool mWasSuspended;
 };
 
-/** Sets the processor's restoring flag for the guard's lifetime, then restores the previous value. */
+/** Sets the processor's restoring flag for the guard's lifetime, then restores the
+    previous value; holds the host-call lock meanwhile, so no host notification is
+    sent while a state is restored. */
 class ScopedRestoringFlag
 {
 public:
@@ -525,6 +536,7 @@ public:
 
 private:
     KestrinProcess& mProcessor;
+    const std::lock_guard<std::recursive_mutex> mHold;
     bool mWasRestoring;
 };
 

@@ -71,6 +71,8 @@ bool KestrinProcess::isBusesLayoutSupported (const BusesLayout& layouts) const
 //==============================================================================
 void KestrinProcess::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    const std::lock_guard<std::recursive_mutex> noTimerTick (mHostCallLock);
+
     if (findSupportedRate (sampleRate) == nullptr)
     {
         mRateDisabled = true;

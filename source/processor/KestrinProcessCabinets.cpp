@@ -107,7 +107,11 @@ void KestrinProcess::cabinetLoaded (int line, const CabInfo& cabinet)
     if (! juce::isPositiveAndBelow (line, maxInstances))
         return;
 
-    mCabinets[(size_t) line] = cabinet;
+    {
+        const std::lock_guard<std::mutex> lock (mReferenceLock);
+        mCabinets[(size_t) line] = cabinet;
+    }
+
     mCabinetPath[(size_t) line] = cabinet.dataFile;
 
     if (cabinet.kind == 0 || cabinet.kind == 1)
@@ -268,7 +272,7 @@ void KestrinProcess::loadInstanceCabinet (int line, const juce::String& referenc
         if (isLibraryRead())
             selectLineCabinet (line, number);
         else
-            mPendingReferences.add ({ line, reference });
+            addPendingReference (line, reference);
         return;
     }
 
@@ -278,7 +282,7 @@ void KestrinProcess::loadInstanceCabinet (int line, const juce::String& referenc
     if (index >= 0)
         selectLineCabinet (line, index);
     else if (! isLibraryRead())
-        mPendingReferences.add ({ line, reference });
+        addPendingReference (line, reference);
     else
     {
         queueCabinetWarning (name, warningCabinet);
@@ -286,10 +290,20 @@ void KestrinProcess::loadInstanceCabinet (int line, const juce::String& referenc
     }
 }
 
+void KestrinProcess::addPendingReference (int line, const juce::String& reference)
+{
+    const std::lock_guard<std::mutex> lock (mReferenceLock);
+    mPendingReferences.add ({ line, reference });
+}
+
 void KestrinProcess::resolvePendingReferences()
 {
-    const auto pending = mPendingReferences;
-    mPendingReferences.clear();
+    const auto pending = [this] {
+        const std::lock_guard<std::mutex> lock (mReferenceLock);
+        auto taken = mPendingReferences;
+        mPendingReferences.clear();
+        return taken;
+    }();
 
     for (const auto& [line, reference] : pending)
     {
@@ -330,7 +344,7 @@ void KestrinProcess::syncInstanceEntry (int line)
     entry.valid = true;
     entry.name = cabinet.name;
     entry.location = 0;
-    mSelectedEntries[(size_t) line] = entry;
+    setSelectedEntry (line, entry);
 }
 
 CabListEntry KestrinProcess::getInstanceCabEntry (int line) const
@@ -340,7 +354,13 @@ CabListEntry KestrinProcess::getInstanceCabEntry (int line) const
 
 void KestrinProcess::setInstanceCabEntry (const CabListEntry& entry, int line)
 {
-    mSelectedEntries[(size_t) resolveLine (line)] = entry;
+    setSelectedEntry (resolveLine (line), entry);
+}
+
+void KestrinProcess::setSelectedEntry (int line, const CabListEntry& entry)
+{
+    const std::lock_guard<std::mutex> lock (mReferenceLock);
+    mSelectedEntries[(size_t) line] = entry;
 }
 
 int KestrinProcess::resolveLine (int line) const
@@ -353,6 +373,8 @@ int KestrinProcess::resolveLine (int line) const
 
 juce::String KestrinProcess::getCabinetReference (int line) const
 {
+    const std::lock_guard<std::mutex> lock (mReferenceLock);
+
     for (int i = mPendingReferences.size(); --i >= 0;)
         if (mPendingReferences.getReference (i).first == line)
             return mPendingReferences.getReference (i).second;   // still waiting for the library

@@ -150,7 +150,7 @@ void KestrinProcess::filterThreadFinished (FilterThread*)
             for (const auto& entry : *lists.allEntries)
                 if (entry.name == mSelectedEntries[(size_t) line].name)
                 {
-                    mSelectedEntries[(size_t) line] = entry;
+                    setSelectedEntry (line, entry);
                     break;
                 }
 

@@ -315,7 +315,7 @@ void KestrinProcess::deleteReleasedModules()
 //==============================================================================
 int KestrinProcess::getHostSampleRate() const
 {
-    return juce::jmax (0, mPreparedSampleRate);
+    return juce::jmax (0, mPreparedSampleRate.load());
 }
 
 int KestrinProcess::getHostBlockSize() const

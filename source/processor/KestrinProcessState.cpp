@@ -135,6 +135,12 @@ juce::MemoryBlock KestrinProcess::writeExtraStateXml() const
 //==============================================================================
 void KestrinProcess::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (sizeInBytes > maxStateBytes)
+    {
+        traceLog ("Err 807 setStateInformation: the state holds %d bytes, more than %d; nothing restored", sizeInBytes, maxStateBytes);
+        return;
+    }
+
     const ScopedRestoringFlag restoring (*this);
     // In the Quillet mode the simulation rows are only stored, so a prepared object would keep
     // playing its old settings: every restored row reaches the modules, whatever the mode.
@@ -301,15 +307,15 @@ void KestrinProcess::restoreGuiSize (int sizeIndex)
 void KestrinProcess::readExtraStateXml (const juce::MemoryBlock& extra)
 {
     const auto* text = static_cast<const char*> (extra.getData());
-    const auto document = textFromUtf8 (text, strnlen (text, extra.getSize()));
+    const auto length = text != nullptr ? strnlen (text, extra.getSize()) : 0;
 
-    if (document.isEmpty())
+    if (textFromUtf8 (text, length).isEmpty())
     {
         traceLog ("Err 806 readExtraStateXml: the extra state is not UTF-8 text");
         return;
     }
 
-    const auto root = juce::parseXML (document);
+    const auto root = parseXmlText (text, length);
 
     if (root == nullptr)
         return;

@@ -1,5 +1,6 @@
 #include "processor/LegacyPreset.h"
 
+#include "foundation/OutsideFile.h"
 #include "foundation/ParameterDisplay.h"
 #include "foundation/TraceLog.h"
 #include "processor/Preset.h"
@@ -224,20 +225,13 @@ bool LegacyPreset::readFile (const juce::String& path, BytesReader readBytes)
     if (! juce::File::isAbsolutePath (path))
         return fail (ReadFailure::unreadable);
 
-    juce::FileInputStream stream { juce::File (path) };
+    juce::MemoryBlock content;
 
-    if (! stream.openedOk())
+    if (! readOutsideFile (juce::File (path), content, "Preset", Preset::maxFileBytes))
         return fail (ReadFailure::unreadable);
 
-    const auto size = stream.getTotalLength();
-
-    if (size < 0 || size > (juce::int64) std::numeric_limits<int>::max())
-        return fail (ReadFailure::unreadable);
-
-    std::vector<std::uint8_t> bytes ((size_t) size);
-
-    if (stream.read (bytes.data(), (int) bytes.size()) != (int) bytes.size())
-        return fail (ReadFailure::unreadable);
+    const auto* first = static_cast<const std::uint8_t*> (content.getData());
+    const std::vector<std::uint8_t> bytes (first, first + content.getSize());
 
     return (this->*readBytes) (bytes);
 }

@@ -547,7 +547,7 @@ bool MainTreatment::loadXmlFile (const juce::String& path)
 
 bool MainTreatment::isXmlFile (const juce::File& file)
 {
-    return parseXmlFile (file) != nullptr;
+    return parseXmlFile (file, "Preset", Preset::maxFileBytes) != nullptr;
 }
 
 //==============================================================================

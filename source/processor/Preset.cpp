@@ -311,7 +311,7 @@ bool Preset::readXml (const juce::String& path)
     if (! file.existsAsFile())
         return false;
 
-    const auto root = parseXmlFile (file);
+    const auto root = parseXmlFile (file, "Preset", maxFileBytes);
 
     if (root == nullptr)
         return false;

@@ -30,6 +30,9 @@ struct Preset
     /** Fills the record from a parsed tree (the root's name is not checked). */
     void readFrom (const juce::XmlElement& root);
 
+    /** Larger preset files are refused unread (a preset of every line is below 1 MB). */
+    static constexpr juce::int64 maxFileBytes = 8 << 20;
+
     static constexpr int productCurrent = 3;
     static constexpr int productCompleted = 4;
     static constexpr int formatVersion = 8;

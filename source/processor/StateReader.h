@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+/** Larger saved states are refused unread (a state of every line is below 100 kB). */
+constexpr int maxStateBytes = 8 << 20;
+
 /** Reads little-endian fields from a block of bytes without ever reading past
     its end: a field that does not fit reads as zero and marks the reader
     exhausted, so a cut-short block restores what it holds. */

@@ -2,10 +2,12 @@
 #include "dsp/ImpulseAlignment.h"
 #include "dsp/ImpulseFixtures.h"
 #include "dsp/UserImpulseFiles.h"
+#include "foundation/TraceLog.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace impulse_fixtures;
 
@@ -275,3 +277,68 @@ TEST (UserImpulseResampler, RefusesBadSetupsAndConvertsASine)
     EXPECT_TRUE (stopped);
 }
 } // namespace
+
+namespace
+{
+struct AbsurdRateCase
+{
+    const char* label;
+    juce::uint32 declaredRate;
+};
+
+class UserImpulseAbsurdRates : public testing::TestWithParam<AbsurdRateCase>
+{
+};
+
+/** A short 16-bit mono WAV whose header declares the given rate. */
+void writeWavDeclaring (const juce::File& file, juce::uint32 rate)
+{
+    ASSERT_TRUE (writeAudioFile (file, { std::vector<float> (4000, 0.25f) }, 48000.0, 16));
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    const auto* first = static_cast<const char*> (bytes.getData());
+    const auto* found = std::search (first, first + bytes.getSize(), "fmt ", "fmt " + 4);
+    ASSERT_NE (found, first + bytes.getSize());
+    // The chunk's id and size, then the format tag and channel count come before the rates.
+    auto* header = static_cast<juce::uint8*> (bytes.getData()) + (found - first) - 12;
+    const auto writeLittleEndian = [header] (int offset, juce::uint32 value) {
+        for (int i = 0; i < 4; ++i)
+            header[offset + i] = static_cast<juce::uint8> (value >> (8 * i));
+    };
+    writeLittleEndian (24, rate);
+    writeLittleEndian (28, rate * 2);
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+}
+}
+
+TEST_P (UserImpulseAbsurdRates, AreRefusedWithAWarningAndKeepTheImpulse)
+{
+    TempFolder folder;
+    const auto file = folder.file ("absurd.wav");
+    writeWavDeclaring (file, GetParam().declaredRate);
+
+    user_impulse::Impulse impulse {};
+    impulse.fill (0.5f);
+    EXPECT_EQ (user_impulse::loadAudioImpulseFile (file, 48000, impulse_alignment::original, impulse, neverStop), 2);
+    EXPECT_EQ (impulse[100], 0.5f);
+    EXPECT_TRUE (getTraceLogText().contains ("sample rate " + juce::String (GetParam().declaredRate) + " Hz is outside"));
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, UserImpulseAbsurdRates, testing::Values (
+    AbsurdRateCase { "OneHertz", 1 },
+    AbsurdRateCase { "JustBelowTheLowest", 7999 },
+    AbsurdRateCase { "TenMegahertz", 10000000 }),
+    [] (const auto& testCase) { return std::string (testCase.param.label); });
+
+TEST (UserImpulseAbsurdRates, TheBoundsThemselvesAreRead)
+{
+    TempFolder folder;
+
+    for (const auto rate : { 8000u, 768000u })
+    {
+        const auto file = folder.file ("bound.wav");
+        writeWavDeclaring (file, rate);
+        user_impulse::Impulse impulse {};
+        EXPECT_EQ (user_impulse::loadAudioImpulseFile (file, 48000, impulse_alignment::original, impulse, neverStop), 0) << rate;
+    }
+}

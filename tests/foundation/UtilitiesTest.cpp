@@ -189,3 +189,33 @@ TEST (UtilitiesCharacterReferences, NamedReferencesOfEveryGroup)
         EXPECT_EQ (decodeCharacterReferences (text), text);
     }
 }
+
+TEST (UtilitiesOutsideText, OnlyWellFormedUtf8BecomesAString)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        const char* expected;   // null: refused
+    };
+
+    const Case cases[] = {
+        { "ascii", { 'a', 'b' }, "ab" },
+        { "two bytes", { 0xc3, 0xa9 }, "\xc3\xa9" },
+        { "four bytes", { 0xf0, 0x9f, 0x8e, 0xb8 }, "\xf0\x9f\x8e\xb8" },
+        { "overlong two bytes", { '<', 0xc1, 0x8f, '>' }, nullptr },
+        { "overlong three bytes", { 0xe0, 0x80, 0xaf }, nullptr },
+        { "surrogate", { 0xed, 0xa0, 0x80 }, nullptr },
+        { "above U+10FFFF", { 0xf4, 0x90, 0x80, 0x80 }, nullptr },
+        { "five-byte lead", { 0xf8, 0x88, 0x80, 0x80, 0x80 }, nullptr },
+        { "cut short", { 'a', 0xe2, 0x82 }, nullptr },
+        { "stray continuation", { 0x80 }, nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto text = textFromUtf8 (c.bytes.data(), c.bytes.size());
+        EXPECT_EQ (text, c.expected != nullptr ? juce::String::fromUTF8 (c.expected) : juce::String()) << c.name;
+        EXPECT_EQ (parseXmlText (c.bytes.data(), c.bytes.size()), nullptr) << c.name;
+    }
+}

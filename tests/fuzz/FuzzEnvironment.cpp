@@ -1,5 +1,7 @@
 #include "fuzz/FuzzEnvironment.h"
 
+#include "foundation/SharedGlobals.h"
+
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
@@ -46,12 +48,21 @@ void useTemporaryDataRoot()
 void initialiseFuzzEnvironment()
 {
     useTemporaryDataRoot();
+    computeSharedFolders();
     framework = new juce::ScopedJuceInitialiser_GUI();
 }
 
 juce::File fuzzDataRoot()
 {
     return dataRoot();
+}
+
+juce::File writeInputFile (const juce::String& name, const void* data, size_t size)
+{
+    const auto file = dataRoot().getChildFile (name);
+    file.deleteFile();
+    file.replaceWithData (data, size);
+    return file;
 }
 
 void dispatchPendingMessages()

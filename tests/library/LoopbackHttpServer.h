@@ -61,7 +61,7 @@ public:
             acceptor.join();
 
         for (auto& handler : handlers)
-            handler.join();
+            handler.thread.join();
     }
 
     LoopbackHttpServer (const LoopbackHttpServer&) = delete;
@@ -75,7 +75,9 @@ public:
     void answer (const juce::String& target, const Answer& reply)
     {
         const std::lock_guard<std::mutex> guard (lock);
-        answers[target] = reply;
+        // Replaced, not assigned: assigning an empty body hands memcpy a null pointer.
+        answers.erase (target);
+        answers.emplace (target, reply);
     }
 
     juce::StringArray requestLines() const
@@ -105,7 +107,25 @@ private:
                 continue;
 
             const std::lock_guard<std::mutex> guard (lock);
-            handlers.emplace_back ([this, client] { serve (*client); });
+            joinFinishedHandlers();
+            auto finished = std::make_shared<std::atomic<bool>> (false);
+            handlers.push_back ({ std::thread ([this, client, finished] { serve (*client); *finished = true; }), finished });
+        }
+    }
+
+    /** A server that answers many requests (a fuzzer's) keeps only the threads still serving. */
+    void joinFinishedHandlers()
+    {
+        for (auto handler = handlers.begin(); handler != handlers.end();)
+        {
+            if (! *handler->finished)
+            {
+                ++handler;
+                continue;
+            }
+
+            handler->thread.join();
+            handler = handlers.erase (handler);
         }
     }
 
@@ -116,13 +136,12 @@ private:
         if (line.isEmpty())
             return;
 
-        Answer reply;
-        {
+        const auto reply = [&] {
             const std::lock_guard<std::mutex> guard (lock);
             requests.add (line);
             const auto found = answers.find (line.fromFirstOccurrenceOf (" ", false, false).upToLastOccurrenceOf (" ", false, false));
-            reply = found != answers.end() ? found->second : text ("not here", 404);
-        }
+            return found != answers.end() ? found->second : text ("not here", 404);
+        }();
 
         waitMs (reply.delayMs);
 
@@ -203,7 +222,13 @@ private:
     int port = 0;
     std::atomic<bool> stopping { false };
     std::thread acceptor;
-    std::vector<std::thread> handlers;
+    struct Handler
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
+
+    std::vector<Handler> handlers;
     std::map<juce::String, Answer> answers;
     juce::StringArray requests;
     mutable std::mutex lock;

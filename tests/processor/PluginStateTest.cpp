@@ -3,6 +3,7 @@
 #include "foundation/SharedGlobals.h"
 #include "foundation/TraceLog.h"
 #include "processor/KestrinProcess.h"
+#include "processor/StateReader.h"
 #include "support/AudioFixtures.h"
 #include "support/TestEnvironment.h"
 
@@ -218,4 +219,30 @@ TEST (PluginState, HostileCountsAreRefused)
     huge.integer (0x040404).integer (2).integer (3).integer (0x7fffffff).reals (3, 0.5f).byte (0).reals (10, 0.2f);
     restore (processor, huge.block());
     EXPECT_EQ (processor.getNumInstances(), 2);
+}
+
+TEST (PluginState, OversizedStateIsRefusedUnreadAndChangesNothing)
+{
+    KestrinProcess processor;
+    juce::MemoryBlock before;
+    processor.getStateInformation (before);
+    const auto linesBefore = processor.getNumInstances();
+    ASSERT_NE (linesBefore, 4);
+
+    // A valid state of four lines, followed by enough bytes to pass the size limit.
+    auto oversized = currentBlock (4, 0.9f).block();
+    oversized.ensureSize ((size_t) maxStateBytes + 1, true);
+    const auto logBefore = getTraceLogText().length();
+    restore (processor, oversized);
+
+    juce::MemoryBlock after;
+    processor.getStateInformation (after);
+    EXPECT_EQ (after, before);
+    EXPECT_EQ (processor.getNumInstances(), linesBefore);
+    EXPECT_TRUE (getTraceLogText().substring (logBefore).contains ("Err 807 setStateInformation: the state holds 8388609 bytes"));
+
+    // One byte less is read.
+    oversized.setSize ((size_t) maxStateBytes);
+    restore (processor, oversized);
+    EXPECT_EQ (processor.getNumInstances(), 4);
 }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "foundation/TraceLog.h"
+#include "processor/LegacyPreset.h"
 #include "processor/Preset.h"
 #include "processor/PresetTestSupport.h"
 
+#include <cstring>
 #include <functional>
+#include <sys/stat.h>
 
 using kestrin::test::PresetTestFolder;
 
@@ -372,5 +376,45 @@ TEST (Preset, PathParts)
     {
         EXPECT_EQ (presetFileNamePart (c.path), c.name) << c.path;
         EXPECT_EQ (presetExtensionPart (c.path), c.extension) << c.path;
+    }
+}
+
+TEST (Preset, OversizedFilesAndSpecialFilesAreRefusedUnread)
+{
+    PresetTestFolder folder;
+    std::vector<std::uint8_t> oversized ((size_t) Preset::maxFileBytes + 1, ' ');
+    const auto oversizedLegacy = folder.write ("large.preset", oversized);
+    std::memcpy (oversized.data(), "<Preset>", 8);
+    std::memcpy (oversized.data() + oversized.size() - 9, "</Preset>", 9);
+    const auto oversizedXml = folder.write ("large.ksn", oversized);
+    const auto fifo = folder.file ("fifo.ksn");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0644), 0);
+
+    struct Case
+    {
+        juce::File file;
+        const char* logged;
+    };
+
+    const Case cases[] = {
+        { oversizedXml, "Preset refused, it is larger than 8388608 bytes" },
+        { oversizedLegacy, "Preset refused, it is larger than 8388608 bytes" },
+        { fifo, "Preset refused, it is not a regular file" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto path = c.file.getFullPathName();
+        const auto logBefore = getTraceLogText().length();
+
+        Preset preset;
+        EXPECT_FALSE (preset.readXml (path)) << path;
+        EXPECT_EQ (preset.empty, 1) << path;
+
+        LegacyPreset legacy;
+        EXPECT_FALSE (legacy.readPresetFile (path)) << path;
+        EXPECT_EQ (legacy.getReadFailure(), LegacyPreset::ReadFailure::unreadable) << path;
+
+        EXPECT_TRUE (getTraceLogText().substring (logBefore).contains (c.logged)) << path;
     }
 }
