@@ -66,7 +66,7 @@ Rgb toRgb (juce::Colour c)
 
 float hash (int a, int b, uint32_t seed)
 {
-    Noise n (seed ^ (uint32_t) (a * 73856093) ^ (uint32_t) (b * 19349663));
+    Noise n (seed ^ ((uint32_t) a * 73856093u) ^ ((uint32_t) b * 19349663u));
     return n.uniform();
 }
 
