@@ -2,6 +2,7 @@
 
 #include "dsp/ImpulseFixtures.h"
 #include "library/LibraryFixtures.h"
+#include "library/LibraryRead.h"
 #include "processor/KestrinProcess.h"
 #include "processor/PresetTestSupport.h"
 #include "support/AudioFixtures.h"
@@ -15,12 +16,6 @@ constexpr const char* libraryCabinetName = "Persisted 1x12";
 juce::File cabinetFolder()
 {
     return kestrin::test::temporaryDataRoot().getChildFile ("Marbelle Audio Engineering/Cabinets");
-}
-
-void letLibraryArrive()
-{
-    ASSERT_TRUE (kestrin::test::dispatchMessagesUntil ([] { return CblListThread::getInstance()->getState() == 2; }));
-    kestrin::test::dispatchPendingMessages();
 }
 
 int libraryNumber (const KestrinProcess& processor, const juce::String& name)
@@ -43,7 +38,7 @@ void selectCabinet (KestrinProcess& processor, int line, int number)
 /** A processor in the simulation mode with four lines, every line on the library cabinet. */
 void prepare (KestrinProcess& processor)
 {
-    letLibraryArrive();
+    kestrin::test::letLibraryArrive();
     processor.setQuilletMode (false, false);
     processor.setNumInstances (numLines, false);
 

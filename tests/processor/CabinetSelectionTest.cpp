@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "library/LibraryRead.h"
+
 #include "foundation/SharedGlobals.h"
 #include "processor/KestrinProcess.h"
 #include "support/AudioFixtures.h"
@@ -25,18 +27,6 @@ class CabinetSelectionTest : public testing::Test
 protected:
     KestrinProcess processor;
 
-    /** Lets the background read of the cabinet folders finish and be taken over. The read
-        marks itself finished before it calls its listeners on the message thread, and its
-        thread ends after them. */
-    void letLibraryArrive()
-    {
-        ASSERT_TRUE (kestrin::test::dispatchMessagesUntil ([]
-        {
-            const auto read = CblListThread::getInstance();
-            return read->getState() == 2 && ! read->isThreadRunning();
-        }));
-        kestrin::test::dispatchPendingMessages();
-    }
 };
 }
 
@@ -50,7 +40,7 @@ TEST_F (CabinetSelectionTest, WarningTextsAreThoseTheEditorsShow)
 
 TEST_F (CabinetSelectionTest, AMissingUserImpulseWarnsAndSelectsTheFirstBuiltInCabinet)
 {
-    letLibraryArrive();
+    kestrin::test::letLibraryArrive();
     processor.setParameter (70 + 10, 0.001f);
     processor.loadInstanceCabinet (1, "/nowhere/deleted.wav", false);
 
@@ -63,7 +53,7 @@ TEST_F (CabinetSelectionTest, AMissingUserImpulseWarnsAndSelectsTheFirstBuiltInC
 
 TEST_F (CabinetSelectionTest, AMissingLibraryCabinetWarnsWithItsName)
 {
-    letLibraryArrive();
+    kestrin::test::letLibraryArrive();
     processor.loadInstanceCabinet (0, "/some/folder/Cab A.vlm", true);
 
     const auto warning = processor.getFirstCabinetWarning();
@@ -89,14 +79,14 @@ TEST_F (CabinetSelectionTest, AUserImpulseReferenceRestoredBeforeTheLibraryIsApp
     processor.loadInstanceCabinet (1, file.getFullPathName(), false);
     EXPECT_EQ (processor.getCabinetReference (1), file.getFullPathName());
 
-    letLibraryArrive();
+    kestrin::test::letLibraryArrive();
     EXPECT_EQ (processor.getInstanceCabEntry (1).path, file.getFullPathName());
     EXPECT_NEAR (processor.getParameter (70 + 10), 0.001f * (float) processor.getLibraryCabinetCount(), 1.0e-6f);
 }
 
 TEST_F (CabinetSelectionTest, HostileReferencesAreRefused)
 {
-    letLibraryArrive();
+    kestrin::test::letLibraryArrive();
     const auto fifo = kestrin::test::temporaryDataRoot().getChildFile ("pipe.wav");
     mkfifo (fifo.getFullPathName().toRawUTF8(), 0600);
 
@@ -126,7 +116,7 @@ TEST_F (CabinetSelectionTest, AnUpperCaseExtensionIsAUserImpulseReference)
     state.writeInt ((int) reference.getNumBytesAsUTF8());
     state.write (reference.toRawUTF8(), reference.getNumBytesAsUTF8());
 
-    letLibraryArrive();
+    kestrin::test::letLibraryArrive();
     processor.setStateInformation (state.getData(), (int) state.getDataSize());
     EXPECT_EQ (processor.getFirstCabinetWarning().kind, 1);
     EXPECT_EQ (processor.getFirstCabinetWarning().name, reference);
@@ -144,7 +134,7 @@ TEST_F (CabinetSelectionTest, ACabinetChosenOnAnotherThreadIsResolvedOnTheMessag
 
 TEST_F (CabinetSelectionTest, TheImpulseCurveIsOnlyShownForUserImpulses)
 {
-    letLibraryArrive();
+    kestrin::test::letLibraryArrive();
     EXPECT_EQ (processor.getImpulseCurve(), nullptr) << "line 0 plays a library cabinet";
 }
 
@@ -159,7 +149,7 @@ TEST_F (CabinetSelectionTest, TheAlignmentModeIsSharedByEveryProcessorAndSaved)
 
 TEST_F (CabinetSelectionTest, ACopiedSyncedOrPastedLinePlaysAndSavesTheSourcesUserImpulse)
 {
-    letLibraryArrive();
+    kestrin::test::letLibraryArrive();
     const auto file = writeImpulseFile ("copied.wav");
     const auto path = file.getFullPathName();
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "library/LibraryRead.h"
+
 #include "foundation/SharedGlobals.h"
 #include "processor/KestrinProcess.h"
 #include "support/MessagePump.h"
@@ -46,12 +48,6 @@ private:
     juce::StringArray listed;
 };
 
-void letLibraryArrive()
-{
-    ASSERT_TRUE (kestrin::test::dispatchMessagesUntil ([] { return CblListThread::getInstance()->getState() == 2; }));
-    kestrin::test::dispatchPendingMessages();
-}
-
 juce::MemoryBlock stateOf (KestrinProcess& processor)
 {
     juce::MemoryBlock state;
@@ -76,7 +72,7 @@ TEST (RestoredSettings, FilterTogglesAndSearchTextReachTheFilterThreadAndTheNext
     juce::MemoryBlock saved;
     {
         KestrinProcess source;
-        letLibraryArrive();
+        kestrin::test::letLibraryArrive();
         auto& filter = source.getFilterThread();
         filter.setTypeFilter (1, false);
         filter.setTypeFilter (2, false);
@@ -88,7 +84,7 @@ TEST (RestoredSettings, FilterTogglesAndSearchTextReachTheFilterThreadAndTheNext
     KestrinProcess restored;
     auto& filter = restored.getFilterThread();
     PassRecorder passes (filter);
-    letLibraryArrive();
+    kestrin::test::letLibraryArrive();
     filter.requestUpdate (true);
     const auto before = passes.listedWith ({});
     ASSERT_GT (before.size(), 1) << "every cabinet is listed by default";
