@@ -2,7 +2,6 @@
 // cabinets and user impulse files written into the test's own impulse folder.
 #include "editor/PanelTestSupport.h"
 
-#include "foundation/SettingsFile.h"
 #include "gui/KestrinDrawableButton.h"
 #include "library/FilterThread.h"
 #include "library/UsersInfo.h"
@@ -30,30 +29,7 @@ juce::Component* arrow (KestrinEditor& panel, int index)
     return nullptr;
 }
 
-/** A settings file naming an impulse folder of the test's own, written before the processor reads it. */
-struct ImpulseFolderSettings
-{
-    ImpulseFolderSettings()
-    {
-        {
-            KestrinProcess first;   // sets up the plug-in's folders, which name the settings file
-        }
-        folder.createDirectory();
-        auto values = SettingsFile::defaultValues (kestrin::test::temporaryDataRoot(), std::nullopt);
-        values.userImpulseFolder = folder;
-        SettingsFile::standard().save (values);
-    }
-
-    ~ImpulseFolderSettings()
-    {
-        kestrin::test::removePluginSettings();
-        folder.deleteRecursively();
-    }
-
-    juce::File folder = kestrin::test::temporaryDataRoot().getChildFile ("panel-impulses");
-};
-
-class CabinetMenuTest : public ImpulseFolderSettings, public PanelFixture
+class CabinetMenuTest : public kestrin::test::ImpulseFolderSettings, public PanelFixture
 {
 protected:
     ~CabinetMenuTest() override
