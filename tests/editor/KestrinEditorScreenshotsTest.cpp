@@ -83,6 +83,9 @@ TEST_F (PanelScreenshots, ALibraryCabinetAtEachScale)
 {
     for (int row : { 3, 9, 18, 26, 29, 35 })
         setHost (row, 1.0f);
+    setHost (11, 0.25f);
+    processor.prepareToPlay (48000.0, 512);   // the line's cabinet loads and names its microphones
+    kestrin::test::dispatchMessagesUntil ([this] { return processor.getMicRecord (0, 0).name.isNotEmpty(); }, 5000);
 
     int shown = 0;
     for (const float s : { 0.5f, 0.75f, 1.0f })
