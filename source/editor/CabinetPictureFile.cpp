@@ -33,12 +33,12 @@ juce::uint32 bigEndian (const juce::uint8* p)
 {
     return ((juce::uint32) p[0] << 24) | ((juce::uint32) p[1] << 16) | ((juce::uint32) p[2] << 8) | (juce::uint32) p[3];
 }
+}
 
 bool isRegularFile (const juce::File& file)
 {
     struct stat info {};
     return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-}
 }
 
 bool isIntactPng (const void* data, size_t size)
