@@ -136,6 +136,8 @@ TEST_F (CabinetMenuTest, TheArrowsWrapPastBothEndsOfTheList)
     EXPECT_EQ (p.getSelectedListIndex(), total - 1) << "before the first comes the last";
     EXPECT_FLOAT_EQ (processor.getParameter (10), 0.001f * (float) processor.getInstanceCabEntry (0).libraryIndex);
     EXPECT_EQ (p.getCabBox()->getText(), processor.getInstanceCabEntry (0).name);
+    EXPECT_EQ (p.getCabBox()->getTooltip(), processor.getInstanceCabEntry (0).name) << "names of 13 characters or more are tooltips";
+    EXPECT_EQ (dynamic_cast<juce::Label&> (find ("Search Label")).getText(), "2 available items");
 
     // a wheel over the cabinet picture steps too, but not while the box is hidden
     mouse.wheel (mouse.centreOf (find ("mpCabMenuComponent")), 0.0f, -1.0f);
