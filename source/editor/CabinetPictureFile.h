@@ -13,13 +13,4 @@ struct CabinetPictureFile
     juce::Image image;
 };
 
-/** True for an existing regular file (not a folder, pipe, device or symbolic link), which
-    can be opened without blocking. */
-bool isRegularFile (const juce::File& file);
-
 CabinetPictureFile readCabinetPictureFile (const juce::File& folder, const juce::String& cabinetName, char letter);
-
-/** True for bytes that hold a PNG signature and a chain of chunks, each with a correct
-    CRC, ending in IEND: the only PNG data handed to the framework's decoder, whose error
-    path crashes on truncated or corrupt files. */
-bool isIntactPng (const void* data, size_t size);

@@ -44,7 +44,7 @@ bool KestrinEditor::lineHasImpulse() const
 {
     const int line = mCurrentInstance >= maxInstances ? 0 : mCurrentInstance;
     const auto& simulation = mProcessor->mModules[(size_t) line].simulation;
-    return simulation != nullptr && ! mProcessor->mCabinetMissing[(size_t) line].load() && ! simulation->hasImpulsePending();
+    return simulation != nullptr && ! mProcessor->mCabinetMissing[(size_t) line].load() && ! simulation->isImpulseComputing();
 }
 
 void KestrinEditor::setCabinetTooltips (const juce::String& name, bool withLabel)

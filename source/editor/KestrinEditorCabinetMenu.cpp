@@ -1,6 +1,6 @@
 #include "editor/KestrinEditor.h"
 
-#include "editor/CabinetPictureFile.h"
+#include "foundation/OutsideFile.h"
 #include "gui/ComboBoxText.h"
 #include "library/FilterThread.h"
 #include "processor/KestrinProcess.h"
@@ -47,12 +47,9 @@ juce::String UserImpulsePopupParam::getPrefixForFile (const juce::String& path)
     if (extension == ".kir")
     {
         // a file too short for its header (or unreadable) reads as a plain user impulse
-        if (! isRegularFile (file))
-            return userImpulsePrefixes[0];
-
-        juce::FileInputStream stream (file);
+        const auto stream = openOutsideFile (file, "User impulse");
         juce::uint8 header[14] {};
-        if (! stream.openedOk() || stream.read (header, 14) != 14)
+        if (stream == nullptr || stream->read (header, 14) != 14)
             return userImpulsePrefixes[0];
         if (header[0] > 1)
             return userImpulsePrefixes[2];
