@@ -155,9 +155,12 @@ void QuilletEditor::buttonClicked (juce::Button* button)
         updateOutputMeterFrames();
 
         // Line B takes line A's state (a click would only toggle it).
-        if (s == 0 && mProcessor->isPairLinked (0)
-            && mMuteButton[1]->getToggleState() != button->getToggleState())
-            mMuteButton[1]->setToggleState (button->getToggleState(), juce::sendNotificationSync);
+        if (s == 0 && mProcessor->isPairLinked (0))
+        {
+            mMuteButton[1]->setToggleState (button->getToggleState(), juce::dontSendNotification);
+            writeParameter (hostIndex (1, rowChannelMute), button->getToggleState() ? 1.0f : 0.0f);
+            updateOutputMeterFrames();
+        }
 
         return;
     }
@@ -367,11 +370,20 @@ bool QuilletEditor::isPresetModified()
         presets.getReferenceCabinet (i, mode, name);
         const auto entry = mProcessor->getInstanceCabEntry (i);
 
-        if ((mode == 0) != entry.isCabinet)
-            return true;
-
         const auto& reference = presets.getReferencePreset();
         const auto& impulsePath = reference.impulsePath[reference.version < 3 ? 0 : (size_t) juce::jlimit (0, maxInstances - 1, i)];
+
+        // A line without a cabinet matches a preset that names none.
+        if (! entry.valid)
+        {
+            if (name.isNotEmpty() || impulsePath.isNotEmpty())
+                return true;
+
+            continue;
+        }
+
+        if ((mode == 0) != entry.isCabinet)
+            return true;
 
         if (entry.isCabinet ? entry.name != name.upToFirstOccurrenceOf (".", false, false) : entry.path != impulsePath)
             return true;
