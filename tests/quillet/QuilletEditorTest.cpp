@@ -114,7 +114,6 @@ TEST (QuilletView, InitialValuesComeFromTheProcessor)
     p.setParameter (index (0, 34), 50.0f / 63.0f);
     p.setParameter (index (1, 36), 1.0f);
     p.setParameter (0, 0.75f);
-    QuilletHarness::Shell unused;
     QuilletEditor editor (p);
 
     EXPECT_EQ (editor.mPowerAmpSlider[0]->getKnobFrame(), 15);
@@ -153,10 +152,7 @@ TEST (QuilletView, SizesAndMetersAtEachScaleLinkedAndUnlinked)
             EXPECT_EQ (e.getWidth(), linked ? c.width / 2 : c.width);
             EXPECT_EQ (e.getHeight(), c.height);
 
-            if (! linked)
-            {
-                EXPECT_EQ (view.shell.getBounds().withPosition (0, 0), e.getLocalBounds());
-            }
+            EXPECT_EQ (view.shell->getLocalBounds(), e.getLocalBounds());
 
             EXPECT_EQ (e.mLinkButton->getToggleState(), linked);
 

@@ -36,7 +36,9 @@ struct HostRecorder : juce::AudioProcessorListener
     std::map<int, int> begins, ends;
 };
 
-/** A processor at a GUI size and its Quillet view inside a plain shell on the desktop. */
+/** A processor at a GUI size with its editor shell on the desktop showing the Quillet view.
+    The shell is the processor's own; once its view switch has run, the harness uses the
+    Quillet view the shell made, or puts one of its own into the shell. */
 class QuilletHarness
 {
 public:
@@ -46,23 +48,45 @@ public:
         processor = std::make_unique<KestrinProcess>();
         unsetenv ("KESTRIN_GUI_SIZE");
         processor->setPairLinked (0, linked);
-        shell.setOpaque (true);
-        shell.setSize (100, 100);
-        shell.addToDesktop (0);
-        shell.setVisible (true);
-        editor = std::make_unique<QuilletEditor> (*processor);
-        shell.addAndMakeVisible (*editor);
-        editor->setEditorScale (editor->mfScale);
+
+        shell = processor->createEditorIfNeeded();
+        shell->setTopLeftPosition (0, 0);
+        shell->addToDesktop (0);
+        shell->setVisible (true);
+
+        // The processor switches the shell's view on its first timer tick.
+        auto* marker = new juce::Component();
+        juce::Component::SafePointer<juce::Component> watch (marker);
+        shell->addChildComponent (marker);
+        dispatchMessagesUntil ([&] { return watch == nullptr || findViewIn (*shell) != nullptr; }, 5000);
+
+        if (watch != nullptr)
+        {
+            shell->removeChildComponent (marker);
+            delete marker;
+        }
+
+        editor = findViewIn (*shell);
+
+        if (editor == nullptr)
+        {
+            ownEditor = std::make_unique<QuilletEditor> (*processor);
+            editor = ownEditor.get();
+            shell->addAndMakeVisible (*editor);
+            editor->setEditorScale (editor->mfScale);
+        }
+
         processor->addListener (&host);
-        dispatchMessagesUntil ([this] { return shell.isShowing(); });
+        dispatchMessagesUntil ([this] { return shell->isShowing(); });
         dispatchPendingMessages();
     }
 
     ~QuilletHarness()
     {
         processor->removeListener (&host);
-        editor.reset();
-        shell.removeFromDesktop();
+        ownEditor.reset();
+        shell->removeFromDesktop();
+        delete shell;
     }
 
     template <typename ComponentType = juce::Component>
@@ -88,16 +112,23 @@ public:
 
     float value (int index) { return processor->getParameter (index); }
 
-    struct Shell : juce::Component
-    {
-        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
-    } shell;
-
     std::unique_ptr<KestrinProcess> processor;
-    std::unique_ptr<QuilletEditor> editor;
+    juce::AudioProcessorEditor* shell = nullptr;
+    QuilletEditor* editor = nullptr;
     HostRecorder host;
 
 private:
+    static QuilletEditor* findViewIn (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+            if (auto* view = dynamic_cast<QuilletEditor*> (child))
+                return view;
+
+        return nullptr;
+    }
+
+    std::unique_ptr<QuilletEditor> ownEditor;
+
     static void collect (juce::Component& parent, const juce::String& name, std::vector<juce::Component*>& found)
     {
         for (auto* child : parent.getChildren())
