@@ -3,6 +3,7 @@
 
 #include "QuilletTestSupport.h"
 
+#include "editor/UpdateDialogComponent.h"
 #include "gui/BackgroundSlider.h"
 #include "gui/KestrinComboBox.h"
 #include "gui/KestrinDrawableButton.h"
@@ -172,6 +173,10 @@ TEST (QuilletView, SizesAndMetersAtEachScaleLinkedAndUnlinked)
             EXPECT_TRUE (e.mRoomPicture[0][0]->isVisible());
             EXPECT_EQ (e.mFlyCaseImage->getBounds(), juce::Rectangle<int> (0, 0, r (2199, c.scale), r (1260, c.scale)));
             EXPECT_EQ (e.mToneSlider[0]->mfScale, c.scale);
+            EXPECT_EQ (e.mUpdatePanel->getBounds().getWidth(), 554);
+            EXPECT_EQ (e.mUpdatePanel->getBounds().getHeight(), 434);
+            EXPECT_LE (e.mUpdatePanel->getBounds().getCentre().getDistanceFrom (e.getLocalBounds().getCentre()), 1);   // an odd width
+            EXPECT_FALSE (e.mUpdatePanel->isVisible());
         }
 }
 
