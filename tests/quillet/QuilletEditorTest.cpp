@@ -404,3 +404,34 @@ TEST (QuilletView, ClosingTheViewLeavesNoDefaultLookAndFeelBehind)
 
     EXPECT_EQ (dynamic_cast<KestrinLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
 }
+
+TEST (QuilletView, PressesThroughTheWindowReachTheHost)
+{
+    QuilletHarness view;
+    auto& peer = *view.shell->getPeer();
+    auto time = juce::Time::currentTimeMillis();
+    const auto press = [&] (juce::Component& c)
+    {
+        const auto p = view.shell->getLocalPoint (&c, c.getLocalBounds().getCentre()).toFloat();
+        for (auto mods : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
+        {
+            juce::ModifierKeys::currentModifiers = mods;
+            peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, mods, juce::MouseInputSource::defaultPressure,
+                                   juce::MouseInputSource::defaultOrientation, time += 20);
+            dispatchPendingMessages();
+        }
+        time += 1000;
+    };
+
+    press (view.find ("Mute B"));
+    EXPECT_EQ (view.value (139), 1.0f);
+    EXPECT_EQ (view.host.begins[139], 1);
+    EXPECT_EQ (view.host.ends[139], 1);
+    EXPECT_TRUE (view.editor->mOutputMeterImage[1]->getImage() != view.editor->mOutputMeterImage[0]->getImage());
+
+    press (view.find ("Link"));
+    EXPECT_TRUE (view.processor->isPairLinked (0));
+    EXPECT_EQ (view.editor->getWidth(), 1099);
+    EXPECT_EQ (view.shell->getWidth(), 1099);
+}
+
