@@ -50,7 +50,7 @@ TEST (QuilletScreenshots, EachScaleLinkedAndUnlinked)
     for (auto [sizeIndex, scale] : scales)
         for (const auto linked : { false, true })
         {
-            QuilletHarness view (sizeIndex, linked);
+            QuilletHarness view (sizeIndex, linked, true);
             const auto shot = kestrin::host::captureWhenSettled (*view.shell, 800, 8000);
             const auto name = juce::String ("quillet-") + scale + (linked ? "-linked" : "");
             SCOPED_TRACE (name);
