@@ -6,6 +6,7 @@
 #include "foundation/SettingsFile.h"
 #include "processor/KestrinProcess.h"
 #include "support/TestEnvironment.h"
+#include "support/HostRecorder.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -14,53 +15,6 @@
 
 namespace kestrin::test
 {
-/** What reaches the host from the processor: gestures and value changes, by host index. */
-struct HostRecorder : juce::AudioProcessorListener
-{
-    struct Event
-    {
-        char kind;   // 'b' begin, 'v' value, 'e' end
-        int index;
-        float value;
-        bool operator== (const Event& o) const { return kind == o.kind && index == o.index; }
-    };
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { events.push_back ({ 'v', index, value }); }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.push_back ({ 'b', index, 0.0f }); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.push_back ({ 'e', index, 0.0f }); }
-
-    int count (char kind, int index) const
-    {
-        int n = 0;
-        for (const auto& e : events)
-            n += e.kind == kind && e.index == index ? 1 : 0;
-        return n;
-    }
-
-    /** True when every value write of the index is bracketed by a begin and an end on it. */
-    bool bracketed (int index) const
-    {
-        int open = 0, values = 0;
-        for (const auto& e : events)
-        {
-            if (e.index != index)
-                continue;
-            if (e.kind == 'b')
-                ++open;
-            else if (e.kind == 'e')
-                --open;
-            else if (open != 1)
-                return false;
-            else
-                ++values;
-        }
-        return open == 0 && values > 0;
-    }
-
-    std::vector<Event> events;
-};
-
 /** A settings file naming an impulse folder of the test's own, written before the processor reads it. */
 struct ImpulseFolderSettings
 {

@@ -2,6 +2,7 @@
 
 #include "processor/KestrinProcess.h"
 #include "quillet/QuilletEditor.h"
+#include "support/HostRecorder.h"
 #include "support/MessagePump.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,29 +14,6 @@
 
 namespace kestrin::test
 {
-/** What reaches the host from the processor: values written and gestures, per index. */
-struct HostRecorder : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-    {
-        values[index].push_back (value);
-    }
-
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { ++begins[index]; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ++ends[index]; }
-
-    void clear()
-    {
-        values.clear();
-        begins.clear();
-        ends.clear();
-    }
-
-    std::map<int, std::vector<float>> values;
-    std::map<int, int> begins, ends;
-};
-
 /** A processor at a GUI size with its editor shell on the desktop showing the Quillet view.
     The shell is the processor's own; once its view switch has run, the harness uses the
     Quillet view the shell made, or puts one of its own into the shell. */
