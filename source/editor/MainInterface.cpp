@@ -1,5 +1,6 @@
 #include "editor/MainInterface.h"
 
+#include "editor/SimulationInterface.h"
 #include "foundation/TraceLog.h"
 #include "processor/KestrinProcess.h"
 
@@ -30,7 +31,15 @@ void MainInterface::deleteChildren()
     mCurrentView = nullptr;
 }
 
-void MainInterface::setView (int)
+void MainInterface::setView (int view)
 {
-    deleteChildren();
+    if (view == 0)
+    {
+        deleteChildren();
+        mCurrentView = new SimulationInterface (*mProcessor);
+        addAndMakeVisible (mCurrentView);
+    }
+
+    if (mCurrentView != nullptr)
+        setSize (mCurrentView->getWidth(), mCurrentView->getHeight());
 }
