@@ -1,0 +1,244 @@
+// The editor shell, the simulation view's layout and its dialog slot, with the processor's
+// real view-switch timer and a real window.
+
+#include "EditorTestSupport.h"
+
+#include "gui/KestrinSlider.h"
+#include "gui/KestrinViewport.h"
+
+#include <gtest/gtest.h>
+
+using namespace kestrin::test;
+
+namespace
+{
+/** A dialog the test ends itself with a result. */
+struct TestDialog : juce::Component
+{
+    TestDialog() { setSize (200, 100); }
+};
+
+TestDialog* showDialog (SimulationInterface& view, int windowId)
+{
+    auto dialog = std::make_unique<TestDialog>();
+    auto* raw = dialog.get();
+    view.showModalWindow (std::move (dialog), windowId);
+    return raw;
+}
+
+void finish (juce::Component& dialog, int result)
+{
+    dialog.exitModalState (result);
+    dispatchPendingMessages();
+}
+}
+
+TEST (EditorShell, SizesPerScaleAndTheViewOfTheTimer)
+{
+    struct Case
+    {
+        int sizeIndex, width, height;
+    };
+
+    for (const auto& c : { Case { 0, 995, 510 }, Case { 1, 1492, 765 }, Case { 2, 1990, 1020 } })
+    {
+        EditorHarness editor (c.sizeIndex);
+        auto& view = editor.view();
+
+        EXPECT_EQ (editor.shell->getNumChildComponents(), 1);
+        EXPECT_EQ (view.getBounds(), juce::Rectangle<int> (0, 0, c.width, c.height));
+        EXPECT_EQ (editor.shell->getBounds().withZeroOrigin(), view.getBounds());
+        EXPECT_FALSE (editor.shell->isResizable());
+    }
+}
+
+TEST (EditorShell, IsEmptyUntilTheTimerAndWaitsWhenClosedEarly)
+{
+    EditorHarness editor;
+    editor.closeEditor();
+
+    // A shell opened and closed within the timer's period: the timer fires without effect.
+    editor.shell = dynamic_cast<MainInterface*> (editor.processor->createEditor());
+    EXPECT_EQ (editor.shell->getNumChildComponents(), 0);
+    EXPECT_EQ (editor.shell->getBounds().withZeroOrigin(), juce::Rectangle<int> (0, 0, 995, 510));
+    editor.closeEditor();
+    dispatchMessagesUntil ([] { return false; }, 250);
+
+    editor.openEditor();
+    EXPECT_NE (dynamic_cast<SimulationInterface*> (editor.shell->getCurrentView()), nullptr);
+}
+
+TEST (EditorShell, ReplacesTheViewWhileADialogAndAValueEditorAreOpen)
+{
+    EditorHarness editor;
+    juce::Component::SafePointer<SimulationInterface> first (&editor.view());
+    auto* dialog = showDialog (editor.view(), 15);
+    juce::Component::SafePointer<juce::Component> dialogAlive (dialog);
+    editor.find<KestrinSlider> ("Volume instance: 1").editValueAsText();
+
+    // Two mode changes within one period give one new view, of the mode in force then.
+    editor.processor->setQuilletMode (true, false);
+    editor.processor->setQuilletMode (false, false);
+    dispatchMessagesUntil ([&] { return first == nullptr; });
+
+    EXPECT_EQ (first, nullptr);
+    EXPECT_EQ (dialogAlive, nullptr);
+    ASSERT_NE (dynamic_cast<SimulationInterface*> (editor.shell->getCurrentView()), nullptr);
+    EXPECT_EQ (editor.shell->getNumChildComponents(), 1);
+    EXPECT_FALSE (editor.processor->isQuilletMode());
+}
+
+TEST (SimulationView, ChildBoundsAtFullScale)
+{
+    EditorHarness editor (2);
+
+    struct Case
+    {
+        const char* name;
+        juce::Rectangle<int> bounds;
+    };
+
+    for (const auto& c : { Case { "Compare", { 122, 108, 109, 33 } }, Case { "Save Button", { 119, 288, 109, 32 } },
+                           Case { "Preset Combo Box", { 104, 240, 136, 20 } }, Case { "Convert", { 113, 199, 124, 26 } },
+                           Case { "Infos Button", { 1755, 128, 123, 31 } }, Case { "Size Button0", { 1755, 176, 43, 29 } },
+                           Case { "Size Button1", { 1794, 176, 43, 29 } }, Case { "Size Button2", { 1833, 176, 43, 29 } },
+                           Case { "Mixer viewport", { 10, 771, 1896, 244 } } })
+        EXPECT_EQ (editor.find (c.name).getBounds(), c.bounds) << c.name;
+
+    EXPECT_TRUE (editor.find<juce::Button> ("Size Button2").getToggleState());
+    EXPECT_FALSE (editor.find<juce::Button> ("Size Button0").getToggleState());
+    EXPECT_EQ ((int) editor.find ("Size Button1").getProperties()["GuiSizeButton"], 1);
+}
+
+TEST (SimulationView, PanelHeightAndMixerViewportAtEachScale)
+{
+    struct Case
+    {
+        int sizeIndex, panel, mixerArea;
+        juce::Rectangle<int> viewport;
+        int scrollBar, step;
+    };
+
+    for (const auto& c : { Case { 0, 385, 125, { 10, 385, 943, 122 }, 15, 60 },
+                           Case { 1, 578, 188, { 10, 579, 1419, 184 }, 22, 90 },
+                           Case { 2, 770, 250, { 10, 771, 1896, 244 }, 30, 120 } })
+    {
+        EditorHarness editor (c.sizeIndex);
+        auto& view = editor.view();
+        auto& viewport = editor.find<KestrinViewport> ("Mixer viewport");
+
+        EXPECT_EQ (view.getPanelHeight(), c.panel);
+        EXPECT_EQ (view.getMixerAreaHeight(), c.mixerArea);
+        EXPECT_EQ (viewport.getBounds(), c.viewport) << c.sizeIndex;
+        EXPECT_EQ (viewport.getScrollBarThickness(), c.scrollBar);
+        EXPECT_EQ (viewport.getVerticalScrollBar().getSingleStepSize(), (double) c.step);
+        EXPECT_EQ (viewport.getViewedComponent(), &editor.mixer());
+        EXPECT_FALSE (viewport.isHorizontalScrollBarShown());
+    }
+}
+
+TEST (SimulationView, PresetNameAndItsTooltip)
+{
+    struct Case
+    {
+        const char* file;
+        const char* tooltip;
+    };
+
+    for (const auto& c : { Case { "Short name.ksn", "" }, Case { "Sixteen chars ok.ksn", "Sixteen chars ok" } })
+    {
+        EditorHarness editor;
+        editor.processor->getPresetManager().setCurrentPresetPath (temporaryDataRoot().getChildFile (c.file).getFullPathName());
+        editor.closeEditor();
+        editor.openEditor();
+
+        auto& box = editor.find<juce::ComboBox> ("Preset Combo Box");
+        EXPECT_EQ (box.getText(), juce::File (c.file).getFileNameWithoutExtension());
+        EXPECT_EQ (box.getTooltip(), juce::String (c.tooltip));
+    }
+}
+
+//==============================================================================
+TEST (ViewDialogSlot, HoldsOneDialogAtATime)
+{
+    EditorHarness editor;
+    auto& view = editor.view();
+    juce::Component::SafePointer<juce::Component> first (showDialog (view, 0));
+    auto* second = showDialog (view, 6);
+
+    EXPECT_EQ (first, nullptr);
+    EXPECT_EQ (view.getCurrentWindow(), second);
+    EXPECT_TRUE (second->isCurrentlyModal());
+    EXPECT_EQ (second->getParentComponent(), &view);
+}
+
+TEST (ViewDialogSlot, ResultsByWindowId)
+{
+    struct Case
+    {
+        int windowId, result;
+        bool hidden, quillet, convertWithoutAsking;
+    };
+
+    for (const auto& c : { Case { 0, 0, true, false, false }, Case { 6, 1, true, false, false },
+                           Case { 7, 0, true, false, false }, Case { 15, 0, true, false, false },
+                           Case { 15, 1, true, true, false }, Case { 15, 2, true, true, true },
+                           Case { 15, 5, true, false, false }, Case { 15, -1, false, false, false },
+                           Case { 99, 1, true, false, false } })
+    {
+        EditorHarness editor;
+        auto* dialog = showDialog (editor.view(), c.windowId);
+        finish (*dialog, c.result);
+
+        const auto trace = "id " + std::to_string (c.windowId) + " result " + std::to_string (c.result);
+        EXPECT_EQ (! dialog->isVisible(), c.hidden) << trace;
+        EXPECT_EQ (editor.processor->isQuilletMode(), c.quillet) << trace;
+        EXPECT_EQ (editor.processor->currentSettings().convertQuilletAlerts, c.convertWithoutAsking) << trace;
+    }
+}
+
+TEST (ViewDialogSlot, ClosingAWarningRemovesExactlyOne)
+{
+    EditorHarness editor;
+    editor.processor->loadInstanceCabinet (0, "/nowhere/first.wav", false);
+    editor.processor->loadInstanceCabinet (1, "/nowhere/second.wav", false);
+    ASSERT_EQ (editor.processor->getFirstCabinetWarning().name, "/nowhere/first.wav");
+
+    auto* dialog = showDialog (editor.view(), 12);
+    finish (*dialog, 0);
+
+    EXPECT_EQ (editor.processor->getFirstCabinetWarning().name, "/nowhere/second.wav");
+    EXPECT_FALSE (editor.view().isWarningShown());
+}
+
+TEST (ViewDialogSlot, AReplacedDialogsLateResultIsIgnored)
+{
+    EditorHarness editor;
+    auto& view = editor.view();
+    showDialog (view, 15);
+    auto* second = showDialog (view, 0);
+
+    // The first dialog's modal state ended when it was deleted; its callback finds it replaced.
+    dispatchPendingMessages();
+    EXPECT_TRUE (second->isVisible());
+    EXPECT_TRUE (second->isCurrentlyModal());
+
+    finish (*second, 1);
+    EXPECT_FALSE (second->isVisible());
+    EXPECT_FALSE (editor.processor->isQuilletMode());
+}
+
+TEST (ViewDialogSlot, ClosingTheEditorWithADialogOpenRunsNoResult)
+{
+    for (int windowId : { 0, 6, 7, 9, 12, 15 })
+    {
+        EditorHarness editor;
+        editor.processor->loadInstanceCabinet (0, "/nowhere/kept.wav", false);
+        showDialog (editor.view(), windowId);
+        editor.closeEditor();
+        dispatchPendingMessages();
+
+        EXPECT_FALSE (editor.processor->isQuilletMode()) << windowId;
+        EXPECT_EQ (editor.processor->getFirstCabinetWarning().name, "/nowhere/kept.wav") << windowId;
+    }
+}
