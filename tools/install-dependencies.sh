@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config ccache
     juce-modules-source libresample1-dev libfftw3-dev googletest libgtest-dev
-    libasound2-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev
+    libasound2-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev libxtst-dev
     libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev libgl1-mesa-dev
     xvfb xauth clang llvm fonts-lato fonts-dseg libzita-convolver-dev
 )
