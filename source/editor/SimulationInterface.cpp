@@ -4,7 +4,11 @@
 #include "editor/MainInterface.h"
 #include "foundation/EventMessage.h"
 #include "foundation/TraceLog.h"
+#include "gui/AboutWindow.h"
+#include "gui/ConvertQuilletWindow.h"
+#include "gui/HotkeysWindow.h"
 #include "gui/KestrinComboBox.h"
+#include "gui/MarbelleMessageWindow.h"
 #include "gui/KestrinDrawableButton.h"
 #include "gui/KestrinViewport.h"
 #include "editor/ViewPictures.h"
@@ -246,6 +250,17 @@ bool SimulationInterface::keyPressed (const juce::KeyPress&, juce::Component*)
 void SimulationInterface::buttonClicked (juce::Button* button)
 {
     traceLog (3, "buttonClicked %s", button->getName().toRawUTF8());
+
+    if (button == mConvertButton.get())
+        convertToQuillet();
+}
+
+void SimulationInterface::convertToQuillet()
+{
+    if (mProcessor->mConvertQuilletAlerts)
+        mProcessor->setQuilletMode (true, false);
+    else
+        showWindow (14);
 }
 
 void SimulationInterface::comboBoxChanged (juce::ComboBox* box)
@@ -255,8 +270,29 @@ void SimulationInterface::comboBoxChanged (juce::ComboBox* box)
 
 void SimulationInterface::timerCallback()
 {
+    showCabinetWarning();
     mMixer->updateFromProcessor();
     snapMixerToRows();
+}
+
+bool SimulationInterface::isDialogVisible() const
+{
+    return mCurrentWindow != nullptr && mCurrentWindow->isVisible();
+}
+
+void SimulationInterface::showCabinetWarning()
+{
+    const auto warning = mProcessor->getFirstCabinetWarning();
+
+    if (mWarningShown || isDialogVisible() || (warning.kind != 1 && warning.kind != 2))
+        return;
+
+    auto window = std::make_unique<MarbelleMessageWindow> ("Warning", "Warning", KestrinProcess::getCabinetWarningText (warning),
+                                                           "Close", juce::Justification::horizontallyJustified);
+    window->addButton ("OK");
+    window->hideHelpLinks();
+    showModalWindow (std::move (window), 12);
+    mWarningShown = true;
 }
 
 void SimulationInterface::snapMixerToRows()
@@ -294,8 +330,28 @@ void SimulationInterface::showModalWindow (std::unique_ptr<juce::Component> dial
     ++mDialogNumber;
     mCurrentWindow = std::move (dialog);
     addAndMakeVisible (*mCurrentWindow);
-    mCurrentWindow->setCentrePosition (getLocalBounds().getCentre());
+    centreComponentInDisplay (mCurrentWindow.get(), 0.5f, 0.5f);
+
+    if (auto* branded = dynamic_cast<MarbelleDialogWindow*> (mCurrentWindow.get()))
+        branded->windowShown();
+
     mCurrentWindow->enterModalState (true, new ModalCallback (*this, windowId, mDialogNumber), false);
+}
+
+bool SimulationInterface::showWindow (int windowType)
+{
+    if (mCurrentWindow != nullptr && mCurrentWindow.get() == juce::Component::getCurrentlyModalComponent())
+        return false;
+
+    switch (windowType)
+    {
+        case 9: showModalWindow (std::make_unique<AboutWindow>(), 0); break;
+        case 10: showModalWindow (std::make_unique<HotkeysWindow>(), 0); break;
+        case 14: showModalWindow (std::make_unique<ConvertQuilletWindow>(), 15); break;
+        default: break;
+    }
+
+    return true;
 }
 
 void SimulationInterface::hideCurrentWindow()

@@ -62,6 +62,9 @@ public:
     /** Shows a dialog in the view's one slot, modal with a callback carrying windowId;
         the dialog shown before is deleted (its late result is ignored). */
     void showModalWindow (std::unique_ptr<juce::Component> dialog, int windowId);
+    /** Shows the About (9), hotkeys (10) or Quillet-conversion (14) dialog; false, showing
+        nothing, while the view's dialog is the front-most modal component. */
+    bool showWindow (int windowType);
     /** The dispatcher: acts on a dialog's result by its window id; -1 does nothing. */
     void modalWindowFinished (int windowId, int result);
     /** Counts the dialogs shown; a callback acts only for the dialog it was made for. */
@@ -82,6 +85,9 @@ private:
     void createMixer();
     void snapMixerToRows();
     void hideCurrentWindow();
+    bool isDialogVisible() const;
+    void showCabinetWarning();
+    void convertToQuillet();
 
     KestrinProcess* mProcessor;
     MainTreatment* mMainTreatment;

@@ -3,7 +3,10 @@
 
 #include "EditorTestSupport.h"
 
+#include "gui/AboutWindow.h"
+#include "gui/ConvertQuilletWindow.h"
 #include "gui/KestrinSlider.h"
+#include "gui/MarbelleMessageWindow.h"
 #include "gui/KestrinViewport.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +27,17 @@ TestDialog* showDialog (SimulationInterface& view, int windowId)
     auto* raw = dialog.get();
     view.showModalWindow (std::move (dialog), windowId);
     return raw;
+}
+
+/** Every label text of a component and its children, one after the other. */
+juce::String findLabelText (juce::Component& c)
+{
+    juce::String text;
+    if (auto* label = dynamic_cast<juce::Label*> (&c))
+        text << label->getText();
+    for (auto* child : c.getChildren())
+        text << findLabelText (*child);
+    return text;
 }
 
 void finish (juce::Component& dialog, int result)
@@ -197,18 +211,67 @@ TEST (ViewDialogSlot, ResultsByWindowId)
     }
 }
 
-TEST (ViewDialogSlot, ClosingAWarningRemovesExactlyOne)
+TEST (ViewDialogSlot, CabinetWarningsOneAfterTheOther)
 {
     EditorHarness editor;
+    auto& view = editor.view();
     editor.processor->loadInstanceCabinet (0, "/nowhere/first.wav", false);
     editor.processor->loadInstanceCabinet (1, "/nowhere/second.wav", false);
-    ASSERT_EQ (editor.processor->getFirstCabinetWarning().name, "/nowhere/first.wav");
 
-    auto* dialog = showDialog (editor.view(), 12);
-    finish (*dialog, 0);
+    const auto warningShown = [&view] (const char* name)
+    {
+        auto* window = dynamic_cast<MarbelleMessageWindow*> (view.getCurrentWindow());
+        return window != nullptr && window->getName() == "Warning" && window->isVisible() && window->isCurrentlyModal()
+               && findLabelText (*window).contains (name);
+    };
 
+    ASSERT_TRUE (dispatchMessagesUntil ([&] { return warningShown ("first.wav"); }, 2000));
+    EXPECT_TRUE (view.isWarningShown());
+    auto* first = view.getCurrentWindow();
+
+    // While it is open the next warning waits.
+    dispatchMessagesUntil ([] { return false; }, 200);
+    EXPECT_EQ (view.getCurrentWindow(), first);
+
+    finish (*first, 0);
     EXPECT_EQ (editor.processor->getFirstCabinetWarning().name, "/nowhere/second.wav");
-    EXPECT_FALSE (editor.view().isWarningShown());
+    ASSERT_TRUE (dispatchMessagesUntil ([&] { return warningShown ("second.wav"); }, 2000));
+
+    finish (*view.getCurrentWindow(), 0);
+    EXPECT_EQ (editor.processor->getFirstCabinetWarning().kind, 0);
+    EXPECT_FALSE (view.isWarningShown());
+}
+
+TEST (ViewDialogSlot, ConvertAsksFirstAndSwitchesOnOK)
+{
+    EditorHarness editor;
+    auto& view = editor.view();
+    editor.click ("Convert");
+
+    auto* dialog = dynamic_cast<ConvertQuilletWindow*> (view.getCurrentWindow());
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (dialog->isCurrentlyModal());
+    EXPECT_FALSE (view.showWindow (9));
+    EXPECT_EQ (view.getCurrentWindow(), dialog);
+
+    finish (*dialog, 1);
+    EXPECT_TRUE (editor.processor->isQuilletMode());
+    EXPECT_TRUE (view.showWindow (9));
+    EXPECT_NE (dynamic_cast<AboutWindow*> (view.getCurrentWindow()), nullptr);
+}
+
+TEST (ViewDialogSlot, ConvertWithoutAskingOnceToldSo)
+{
+    EditorHarness editor;
+    juce::Component::SafePointer<SimulationInterface> first (&editor.view());
+    auto* dialog = showDialog (editor.view(), 15);
+    finish (*dialog, 2);
+    editor.processor->setQuilletMode (false, false);
+    dispatchMessagesUntil ([&] { return first == nullptr; });
+
+    editor.click ("Convert");
+    EXPECT_TRUE (editor.processor->isQuilletMode());
+    EXPECT_EQ (editor.view().getCurrentWindow(), nullptr);
 }
 
 TEST (ViewDialogSlot, AReplacedDialogsLateResultIsIgnored)
