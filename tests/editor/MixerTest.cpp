@@ -3,6 +3,7 @@
 
 #include "EditorTestSupport.h"
 
+#include "editor/MixerTypeface.h"
 #include "gui/KestrinDrawableButton.h"
 #include "gui/KestrinHideComponent.h"
 #include "gui/KestrinSlider.h"
@@ -409,21 +410,42 @@ TEST (MixerEditing, ShiftCCopiesAndShiftVPastesALine)
     EditorHarness editor (0, 6);
     markLines (*editor.processor, 6);
     auto& mixer = editor.mixer();
-    const auto shiftKey = [] (char c) { return juce::KeyPress (c, juce::ModifierKeys::shiftModifier, (juce::juce_wchar) c); };
+
+    // The keys arrive through the window's peer while a control of the mixer has the focus.
+    const auto press = [&] (int key, juce::ModifierKeys modifiers, juce::juce_wchar character)
+    {
+        editor.find ("Mute instance: " + number (mixer.getSelectedLine())).grabKeyboardFocus();
+        return editor.window->peer().handleKeyPress (juce::KeyPress (key, modifiers, character));
+    };
+    const auto shift = juce::ModifierKeys::shiftModifier;
 
     // Paste before any copy does nothing.
     mixer.selectLineOfComponent (&editor.find ("Cab Label instance: 4"));
-    EXPECT_TRUE (mixer.keyPressed (shiftKey ('V'), &mixer));
+    EXPECT_TRUE (press ('V', shift, 'V'));
     EXPECT_FLOAT_EQ (editor.value (hostIndex (4, rowPwAmpVolume)), mark (4));
 
     mixer.selectLineOfComponent (&editor.find ("Cab Label instance: 1"));
-    EXPECT_TRUE (mixer.keyPressed (shiftKey ('C'), &mixer));
+    EXPECT_TRUE (press ('C', shift, 'C'));
+    editor.processor->applyParameter (hostIndex (1, rowChannelVol), 0.3f);
+    EXPECT_TRUE (press ('C', shift, 'C'));
     EXPECT_FALSE (mixer.keyPressed (juce::KeyPress ('c', juce::ModifierKeys::ctrlModifier, 'c'), &mixer));
+
     mixer.selectLineOfComponent (&editor.find ("Cab Label instance: 4"));
     editor.host.events.clear();
-    EXPECT_TRUE (mixer.keyPressed (shiftKey ('V'), &mixer));
+    EXPECT_TRUE (press ('V', shift, 'V'));
 
     for (int row = numGlobalRows; row < numParameterRows; ++row)
         EXPECT_FLOAT_EQ (editor.value (hostIndex (4, row)), editor.value (hostIndex (1, row))) << row;
+    EXPECT_FLOAT_EQ (editor.value (hostIndex (4, rowChannelVol)), 0.3f);
     EXPECT_TRUE (editor.host.events.empty());
+}
+
+TEST (Mixer, DisplayFaceHasTheLcdGlyphs)
+{
+    auto face = createMixerTypeface();
+    const juce::Font font (face);
+
+    for (auto text : { "0", "9", "A", "Z", "W", "-" })
+        EXPECT_GT (font.getStringWidthFloat (text), 0.0f) << text;
+    EXPECT_EQ (face->getStyle(), "Regular");
 }
