@@ -3,7 +3,7 @@
 #include "editor/KestrinMixerEditor.h"
 #include "editor/MainInterface.h"
 #include "editor/SimulationInterface.h"
-#include "gui/GuiTestSupport.h"
+#include "support/MessagePump.h"
 #include "processor/KestrinProcess.h"
 #include "support/TestEnvironment.h"
 
@@ -89,7 +89,12 @@ public:
         processor->setQuilletMode (false, false);
         processor->setNumInstances (lines, false);
         processor->addListener (&host);
-        window = std::make_unique<TestWindow> (1990, 1020);
+
+        // Off the screen, so that it covers no other test's window on a shared display.
+        window.setBounds (offScreenX, 0, 1990, 1020);
+        window.addToDesktop (0);
+        window.setVisible (true);
+        dispatchMessagesUntil ([this] { return window.isShowing(); });
         openEditor();
     }
 
@@ -97,14 +102,14 @@ public:
     {
         processor->removeListener (&host);
         closeEditor();
-        window.reset();
+        window.removeFromDesktop();
         processor.reset();
     }
 
     void openEditor()
     {
         shell = dynamic_cast<MainInterface*> (processor->createEditor());
-        window->content.addAndMakeVisible (shell);
+        window.addAndMakeVisible (shell);
         dispatchMessagesUntil ([this] { return shell->getCurrentView() != nullptr; });
     }
 
@@ -120,28 +125,60 @@ public:
     template <typename T = juce::Component>
     T& find (const juce::String& name) const
     {
-        auto* found = dynamic_cast<T*> (window->find (name));
+        auto* found = dynamic_cast<T*> (findIn (window, name));
         if (found == nullptr)
             throw std::runtime_error (("no component " + name).toStdString());
         return *found;
     }
 
-    bool exists (const juce::String& name) const { return window->find (name) != nullptr; }
+    bool exists (const juce::String& name) const { return findIn (window, name) != nullptr; }
 
     float value (int index) const { return processor->getParameter (index); }
 
-    /** Clicks the centre of a component through the window's peer. */
+    /** Clicks the centre of a component through the window's peer, as the X server's events
+        arrive: the pointer moves there, the button goes down and up. */
     void click (const juce::String& name, juce::ModifierKeys keys = {})
     {
-        MouseDriver mouse (*window);
-        mouse.click (mouse.centreOf (find (name)), keys);
+        auto& target = find (name);
+        const auto p = window.getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
+        const auto pressed = keys.withFlags (juce::ModifierKeys::leftButtonModifier);
+
+        for (const auto& mods : { keys, pressed, keys })
+        {
+            juce::ModifierKeys::currentModifiers = mods;
+            window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, mods,
+                                                juce::MouseInputSource::defaultPressure,
+                                                juce::MouseInputSource::defaultOrientation, eventTime += 20);
+            dispatchPendingMessages();
+        }
+
+        eventTime += 1000;
         juce::ModifierKeys::currentModifiers = {};
     }
 
+    static constexpr int offScreenX = 5000;
+
     std::unique_ptr<KestrinProcess> processor;
-    std::unique_ptr<TestWindow> window;
+    juce::Component window;
     MainInterface* shell = nullptr;
     HostRecorder host;
+
+private:
+    static juce::Component* findIn (const juce::Component& parent, const juce::String& name)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (child->getName() == name)
+                return child;
+
+            if (auto* found = findIn (*child, name))
+                return found;
+        }
+
+        return nullptr;
+    }
+
+    juce::int64 eventTime = juce::Time::currentTimeMillis();
 };
 
 inline int hostIndex (int line, int row)

@@ -411,11 +411,12 @@ TEST (MixerEditing, ShiftCCopiesAndShiftVPastesALine)
     markLines (*editor.processor, 6);
     auto& mixer = editor.mixer();
 
-    // The keys arrive through the window's peer while a control of the mixer has the focus.
+    // The mixer's key listener, as the framework calls it for a key press on any of its
+    // controls (the test takes no keyboard focus from other windows of the display).
     const auto press = [&] (int key, juce::ModifierKeys modifiers, juce::juce_wchar character)
     {
-        editor.find ("Mute instance: " + number (mixer.getSelectedLine())).grabKeyboardFocus();
-        return editor.window->peer().handleKeyPress (juce::KeyPress (key, modifiers, character));
+        auto& control = editor.find ("Mute instance: " + number (mixer.getSelectedLine()));
+        return mixer.keyPressed (juce::KeyPress (key, modifiers, character), &control);
     };
     const auto shift = juce::ModifierKeys::shiftModifier;
 

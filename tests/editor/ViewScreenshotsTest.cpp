@@ -55,7 +55,7 @@ TEST (ViewScreenshots, TwoAndTwentyLinesAtEachScale)
         for (int lines : { 2, 20 })
         {
             EditorHarness editor (c.sizeIndex, lines);
-            editor.window->content.setTopLeftPosition (0, 0);
+            editor.window.setTopLeftPosition (0, 0);
             const auto shot = kestrin::host::captureWhenSettled (*editor.shell, 200, 5000);
             const auto name = "view_" + juce::String (lines) + "_lines_" + c.scale;
 
