@@ -241,9 +241,9 @@ juce::Image renderUpdateButton (bool pressed)
 {
     auto image = makeImage (112, 26);
     juce::Graphics g (image);
-    const auto cap = juce::Rectangle<float> (2.0f, pressed ? 2.0f : 1.0f, 108.0f, 22.0f);
+    const auto cap = juce::Rectangle<float> (1.0f, pressed ? 1.0f : 0.5f, 110.0f, 24.5f);
     juce::Path outline;
-    outline.addRoundedRectangle (cap, 5.0f);
+    outline.addRoundedRectangle (cap, 6.0f);
     drawSoftShadow (g, outline, pressed ? 1 : 2, { 0, 1 }, 0.7f);
 
     const auto base = pressed ? violet.darker (0.35f) : violet;
@@ -256,7 +256,7 @@ juce::Image renderUpdateButton (bool pressed)
                                              juce::Colours::black.withAlpha (0.25f), cap.getBottomLeft(), false));
     g.fillRect (cap);
     g.restoreState();
-    drawBevel (g, cap, 5.0f, 1.2f, pressed ? 0.6f : 1.0f, ! pressed);
+    drawBevel (g, cap, 6.0f, 1.2f, pressed ? 0.6f : 1.0f, ! pressed);
     g.setColour (juce::Colours::black.withAlpha (0.8f));
     g.strokePath (outline, juce::PathStrokeType (0.8f));
     return image;

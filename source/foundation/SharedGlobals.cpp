@@ -4,6 +4,7 @@
 #include "foundation/PlatformFolders.h"
 
 GuardedString gMakerFolder;
+std::atomic<bool> gbUpdateAlertShown { false };
 GuardedString gPluginFolder;
 GuardedString gUsersFolder;
 GuardedString gPluginCabinetsFolder;

@@ -22,6 +22,9 @@ extern std::atomic<int> giVersionMajor;
 extern std::atomic<int> giVersionMinor;
 extern std::atomic<int> giVersionRevision;
 
+/** The update offer of the last check has been shown (editors offer it once per load). */
+extern std::atomic<bool> gbUpdateAlertShown;
+
 inline constexpr const char* makerFolderName = "Marbelle Audio Engineering";
 inline constexpr const char* pluginFolderName = "Kestrin Velmora";
 inline constexpr const char* usersFolderName = "Users";

@@ -14,7 +14,8 @@ HotkeysWindow::HotkeysWindow()
     : MarbelleDialogWindow ("Hotkeys")
 {
     addBodyLabel (mTitleLabel, "Title", "Hotkeys", mTitleFont, juce::Justification::centred, { 0, 23, 610, 23 });
-    addBodyLabel (mTextLabel, "Hotkeys Label", hotkeysText, mTextFont, juce::Justification::topLeft, { 150, 80, 310, 180 });
+    // Wider than the 310 pixels first drawn for it, so that all six lines show at 18 pixels.
+    addBodyLabel (mTextLabel, "Hotkeys Label", hotkeysText, mTextFont, juce::Justification::topLeft, { 70, 70, 470, 190 });
     addBodyButton (mOkButton, "OK", { 255, 270, 100, 24 }, true);
 }
 

@@ -250,6 +250,13 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     void editorShellClosed (MainInterface& shell);
     float getGuiScale() const { return mGuiScale; }
+    bool getUpdateAlerts() const { return mUpdateAlerts; }
+    /** Stores whether update alerts appear and writes the settings file. */
+    void setUpdateAlerts (bool enabled)
+    {
+        mUpdateAlerts = enabled;
+        saveConfigFile();
+    }
 
     //==============================================================================
     // Settings file

@@ -5,18 +5,36 @@
 #include "gui/WebPages.h"
 #include "host/WindowCapture.h"
 
+#include <gtest/gtest.h>
+
 #include <optional>
 
 namespace kestrin::test
 {
+/** True in the run of the tests named "*OwnDisplay*" on an X display of their own (the
+    CTest dialogs_on_own_display). Their checks of the X server's pixels and of real keys
+    would be disturbed by the windows and focus of tests running beside them. */
+inline bool hasOwnDisplay()
+{
+    return juce::SystemStats::getEnvironmentVariable ("KESTRIN_OWN_DISPLAY", {}) == "1";
+}
+
+#define KESTRIN_SKIP_WITHOUT_OWN_DISPLAY()                                            \
+    if (! kestrin::test::hasOwnDisplay())                                             \
+    GTEST_SKIP() << "runs on an X display of its own (CTest dialogs_on_own_display)"
+
 /** A real stroke of the Return key through the X server (XTest), so the framework sees the
     key held down, as its button shortcuts require; false when the server did not deliver it. */
 bool typeReturnKey();
 
-/** The X server's pixels of a component once they settle, also written for review as
-    <build>/test-output/dialogs/<name>.png; a null image when the display cannot be read. */
+/** On a display of its own: the X server's pixels of a component once they settle, also
+    written for review as <build>/test-output/dialogs/<name>.png. Otherwise, or when the
+    display cannot be read, a null image. */
 inline juce::Image captureForReview (juce::Component& component, const juce::String& name)
 {
+    if (! hasOwnDisplay())
+        return {};
+
     const auto shot = kestrin::host::captureWhenSettled (component, 200, 3000);
     const auto tmp = juce::SystemStats::getEnvironmentVariable ("KESTRIN_TEST_TMP", {});
     const auto root = tmp.isNotEmpty() ? juce::File (tmp).getParentDirectory() : juce::File::getCurrentWorkingDirectory();

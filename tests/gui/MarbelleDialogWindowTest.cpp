@@ -84,8 +84,9 @@ TEST (MarbelleDialogWindowTest, StripsButtonsAndLabelsSitWhereTheLayoutPutsThem)
     EXPECT_EQ (support.findColour (juce::TextButton::textColourOffId), juce::Colours::white);
 }
 
-TEST (MarbelleDialogWindowTest, ScreenshotShowsDarkHeaderAndFooterAroundALightBody)
+TEST (MarbelleDialogWindowOwnDisplayTest, ScreenshotShowsDarkHeaderAndFooterAroundALightBody)
 {
+    KESTRIN_SKIP_WITHOUT_OWN_DISPLAY();
     DialogHarness harness (700, 560);
     auto& dialog = harness.show (std::make_unique<AboutWindow> (juce::AudioProcessor::wrapperType_VST3));
     const auto shot = captureForReview (dialog, "about");

@@ -1,3 +1,4 @@
+#include "editor/CheckInternetWindow.h"
 #include "gui/AboutWindow.h"
 #include "gui/ConvertQuilletWindow.h"
 #include "gui/DialogTestSupport.h"
@@ -103,8 +104,9 @@ TEST (MessageDialogsTest, EveryButtonEndsItsDialogWithItsResult)
     }
 }
 
-TEST (MessageDialogsTest, ReturnPressesTheButtonThatHasItAsShortcut)
+TEST (MessageDialogsOwnDisplayTest, ReturnPressesTheButtonThatHasItAsShortcut)
 {
+    KESTRIN_SKIP_WITHOUT_OWN_DISPLAY();
     const struct
     {
         const char* dialog;
@@ -119,6 +121,7 @@ TEST (MessageDialogsTest, ReturnPressesTheButtonThatHasItAsShortcut)
         { "about", about, 0 },
         { "hotkeys", hotkeys, 0 },
         { "conversion", conversion, 1 },
+        { "connection", [] { return std::make_unique<CheckInternetWindow> (1); }, std::nullopt },
     };
 
     for (const auto& c : cases)
@@ -170,6 +173,13 @@ TEST (MessageDialogsTest, FixedTextsAndTitles)
         EXPECT_EQ (labelText (harness, c.label), c.text) << c.windowName;
         EXPECT_EQ (labelText (harness, "Title"), dialog.getName());
     }
+
+    for (const auto& [name, make] : { std::pair<const char*, Factory> { "hotkeys", hotkeys }, { "conversion", conversion },
+                                      { "question", longYesNo } })
+    {
+        DialogHarness harness;
+        captureForReview (harness.show (make()), name);
+    }
 }
 
 TEST (MessageDialogsTest, MessageDialogsPlaceTheCallersTextsAndHideOnlyTheSocialLinks)
@@ -206,5 +216,5 @@ TEST (MessageDialogsTest, TheLogWindowShowsItsTextScrollablyAndEditsOnlyTheDispl
     EXPECT_GT (editor->getTextHeight(), editor->getHeight());
     EXPECT_FALSE (editor->isReadOnly());
 
-    EXPECT_TRUE (captureForReview (*harness.window.find ("Log Window"), "log").isValid());
+    captureForReview (*harness.window.find ("Log Window"), "log");
 }
