@@ -1,6 +1,7 @@
 #include "dsp/KestrinSimulationHP.h"
 
 #include "dsp/BinProducts.h"
+#include "foundation/RowMapping.h"
 #include "foundation/TraceLog.h"
 
 #include <algorithm>
@@ -27,13 +28,6 @@ void overlapAdd (float* timeBuffer, float* overlap, int n, int m) noexcept
         flushDenormal (timeBuffer[k]);
         overlap[k] = timeBuffer[k];
     }
-}
-
-int microphoneForValue (float value) noexcept
-{
-    if (! (value > 0.0f))
-        return 0;
-    return value >= 1.0f ? 7 : std::min (static_cast<int> (value * 8.0f), 7);
 }
 
 bool isSupportedRate (int rate) noexcept
@@ -261,8 +255,7 @@ bool KestrinSimulationHP::selectCabinet()
 
     const float value = params[rowCabinet];
     const int count = host.getLibraryCabinetCount() + host.getLineImpulseCount (lineIndex);
-    const double scaled = std::isfinite (value) ? std::nearbyint (static_cast<double> (value * 1000.0f)) : 0.0;
-    const int number = static_cast<int> (std::clamp (scaled, 0.0, static_cast<double> (count)));
+    const int number = std::min (cabinetNumberForValue (value), count);
 
     CabInfo chosen;
     if (! chooseCabinet (number, chosen))
@@ -335,7 +328,7 @@ bool KestrinSimulationHP::storeRow (int row)
     switch (row)
     {
         case rowOnOff:      storeEnabled (value > 0.5f); break;
-        case rowMicrophone: microphone = microphoneForValue (value); break;
+        case rowMicrophone: microphone = microphoneSlotForValue (value); break;
         case rowDistance:   distance = value; break;
         case rowCenter:     center = value; break;
         case rowFrontBack:  front = ! (value > 0.5f); break;

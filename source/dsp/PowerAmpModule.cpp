@@ -1,6 +1,7 @@
 #include "dsp/PowerAmpModule.h"
 
 #include "foundation/DefinitionTables.h"
+#include "foundation/RowMapping.h"
 #include "foundation/TraceLog.h"
 
 #include <algorithm>
@@ -13,11 +14,6 @@ constexpr int rowPwAmpDepth = 7;
 constexpr int firstPushPullModel = 4;
 constexpr float twoPi = 6.2831855f;
 constexpr float stateFloor = 1e-15f;
-
-int modelForValue (float value)
-{
-    return std::clamp (static_cast<int> (8.0f * value), 0, numPowerAmpModels - 1);
-}
 
 float volumeForValue (float value)
 {
@@ -207,10 +203,10 @@ void PowerAmpModule::setParameter (int row)
 
 void PowerAmpModule::setModel (float value)
 {
-    if (modelForValue (value) == modelIndex)
+    if (powerAmpModelForValue (value) == modelIndex)
         return;
 
-    modelIndex = modelForValue (value);
+    modelIndex = powerAmpModelForValue (value);
     updateModel (false);
 }
 
@@ -235,7 +231,7 @@ void PowerAmpModule::setShape (float& setting, float value)
 void PowerAmpModule::updateAllParameters()
 {
     onOff.set (parameters[rowPwAmpOnOff] > 0.5f);
-    modelIndex = modelForValue (parameters[rowPwAmpModel]);
+    modelIndex = powerAmpModelForValue (parameters[rowPwAmpModel]);
     volume = volumeForValue (parameters[rowPwAmpVolume]);
     presence = parameters[rowPwAmpPresence];
     depth = parameters[rowPwAmpDepth];

@@ -2,6 +2,7 @@
 
 #include "dsp/InternalRate.h"
 #include "dsp/StateFlush.h"
+#include "foundation/RowMapping.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,11 +35,6 @@ constexpr double allPassMs = 6.0;
 bool isOnValue (float v) noexcept
 {
     return std::nearbyint (v) != 0.0f;
-}
-
-int roomForValue (float v) noexcept
-{
-    return std::clamp (static_cast<int> (std::nearbyint (9.0f * v)), 0, ReverbModule::customRoom);
 }
 
 float unitRange (float v) noexcept
@@ -109,9 +105,9 @@ void ReverbModule::setParameter (int row) noexcept
             onOff.set (isOnValue (v));
             break;
         case rowRoom:
-            if (roomForValue (v) != room)
+            if (reverbRoomForValue (v) != room)
             {
-                room = roomForValue (v);
+                room = reverbRoomForValue (v);
                 updateRoom();
             }
             break;
@@ -151,7 +147,7 @@ void ReverbModule::updateAllParameters() noexcept
         return;
 
     onOff.setWithoutFade (isOnValue (parameters[rowOnOff]));
-    room = roomForValue (parameters[rowRoom]);
+    room = reverbRoomForValue (parameters[rowRoom]);
     customDelay = parameters[rowDelay];
     customFeedback = parameters[rowFeedback];
     customLowpass = parameters[rowLowpass];

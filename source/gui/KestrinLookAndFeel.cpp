@@ -210,7 +210,7 @@ void KestrinLookAndFeel::drawPopupMenuItem (Graphics& g, const Rectangle<int>& a
     if (hasSubMenu)
     {
         const auto arrowH = 0.6f * font.getAscent();
-        const auto x = (float) textArea.removeFromRight ((int) arrowH).getRight();
+        const auto x = (float) textArea.removeFromRight ((int) arrowH).getX();
         const auto halfH = (float) textArea.getCentreY();
 
         Path arrow;

@@ -446,6 +446,8 @@ private:
     int mPackedVersion = 0;
     std::unique_ptr<TraceLogSession> mLogSession;
 
+    friend class KestrinEditor;   // the cabinet panel reads the line, scale and impulse fields in place
+
     JUCE_DECLARE_WEAK_REFERENCEABLE (KestrinProcess)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestrinProcess)
 };

@@ -3,6 +3,7 @@
 #include "dsp/BuiltInCabinets.h"
 #include "dsp/ImpulseThread.h"
 #include "dsp/KestrinSimulationHP.h"
+#include "foundation/RowMapping.h"
 #include "foundation/SharedGlobals.h"
 #include "foundation/Utilities.h"
 #include "library/FactoryCabInfo.h"
@@ -300,7 +301,7 @@ void KestrinProcess::resolvePendingReferences()
 
 void KestrinProcess::syncInstanceEntry (int line)
 {
-    const int number = (int) std::nearbyint (hostRow (line, rowMikingCabinet) * 1000.0f);
+    const int number = cabinetNumberForValue (hostRow (line, rowMikingCabinet));
     const int libraryCount = getLibraryCabinetCount();
     CabListEntry entry;
     CabInfo cabinet;

@@ -3,6 +3,7 @@
 #include "dsp/ReverbModule.h"
 #include "processor/HostParameter.h"
 #include "foundation/ParameterDisplay.h"
+#include "foundation/RowMapping.h"
 
 #include <cmath>
 
@@ -331,7 +332,7 @@ void KestrinProcess::applyInstanceParameter (int line, int row, float value)
 
 void KestrinProcess::applyRoomPresets (int line, float value)
 {
-    const int room = nearestInteger (value * 9.0);
+    const int room = reverbRoomForValue (value);
     const int base = numLineRows * line;
     const auto& reverb = *mModules[(size_t) line].reverb;
     float delay = reverb.getCustomDelay(), feedback = reverb.getCustomFeedback(), lowpass = reverb.getCustomLowpass();
@@ -399,17 +400,17 @@ juce::String KestrinProcess::getLineRowText (int line, int row, float value) con
 
     switch (row)
     {
-        case rowPwAmpModel:      return powerAmpModels[(size_t) juce::jmin ((int) (v * 8.0), 7)].name;
+        case rowPwAmpModel:      return powerAmpModels[(size_t) powerAmpModelForValue (v)].name;
         case rowPwAmpCharacter:  return v > 0.5 ? "Pentode" : "Triode";
-        case rowMikingCabinet:   return getCabinetNameForNumber (line, nearestInteger (v * 1000.0));
-        case rowMikingMicrophone: return getMicRecord (line, juce::jmin ((int) (v * 8.0), 7)).name;
+        case rowMikingCabinet:   return getCabinetNameForNumber (line, cabinetNumberForValue (v));
+        case rowMikingMicrophone: return getMicRecord (line, microphoneSlotForValue (v)).name;
         case rowMikingFrontBack: return v > 0.5 ? "Back" : "Front";
         case rowEqMode:
         {
             const auto mode = (int) (v * 3.0);
             return mode == 0 ? "Guitar" : mode == 1 ? "Bass" : "Parametric";
         }
-        case rowRevRoom:         return roomNames[(size_t) juce::jmin (nearestInteger (v * 9.0), 8)];
+        case rowRevRoom:         return roomNames[(size_t) reverbRoomForValue (v)];
         case rowChannelPan:
         {
             const auto x = v * 126.0 - 63.0;

@@ -1,13 +1,14 @@
 #include "processor/KestrinProcess.h"
 
 #include "dsp/KestrinSimulationHP.h"
+#include "foundation/RowMapping.h"
 #include "foundation/SharedGlobals.h"
 
 #include <cmath>
 
 juce::File KestrinProcess::getInstanceCabinetFile (int line) const
 {
-    const int number = (int) std::nearbyint (hostRow (line, rowMikingCabinet) * 1000.0f);
+    const int number = cabinetNumberForValue (hostRow (line, rowMikingCabinet));
     const int libraryCount = getLibraryCabinetCount();
     CabInfo cabinet;
 

@@ -1,3 +1,4 @@
+#include "gui/EmbeddedTypefaces.h"
 #include "gui/KestrinLookAndFeelHolder.h"
 #include "gui/KestrinSlider.h"
 #include "gui/KestrinSliderLabel.h"
@@ -113,6 +114,7 @@ TEST (KestrinLookAndFeel, SliderValueBoxIsAKestrinBoxWithTheSlidersColours)
     EXPECT_EQ (box->findColour (juce::TextEditor::backgroundColourId), juce::Colour (0xffffffff));
     EXPECT_EQ (box->getJustificationType(), juce::Justification::centred);
     EXPECT_FLOAT_EQ (box->getFont().getHeight(), 14.0f);
+    EXPECT_EQ (box->getFont().getTypefacePtr(), getEmbeddedTypeface (3, false).getTypefacePtr()) << "the Heavy cut";
 }
 
 /** Paints a label and reports whether the drawn text reached past its first line. */

@@ -68,6 +68,56 @@ struct StripRows : juce::Component
         }
     }
 };
+
+/** A dropped-down menu as the look-and-feel draws its items: ticked, highlighted, with a
+    sub-menu, a separator and an inactive item. */
+struct MenuSample : juce::Component
+{
+    void paint (juce::Graphics& g) override
+    {
+        auto& lookAndFeel = getLookAndFeel();
+        g.fillAll (lookAndFeel.findColour (juce::PopupMenu::backgroundColourId));
+
+        struct Item
+        {
+            const char* text;
+            bool separator, active, highlighted, ticked, subMenu;
+        };
+
+        const Item items[] = { { "Brit 4x12 Vintage", false, true, false, true, false },
+                               { "Favourites", false, true, true, false, true },
+                               { "", true, true, false, false, false },
+                               { "User impulses", false, true, false, false, true },
+                               { "No cabinet found", false, false, false, false, false } };
+
+        const auto rowHeight = getHeight() / 5;
+        auto area = getLocalBounds();
+
+        for (const auto& item : items)
+        {
+            const auto row = area.removeFromTop (rowHeight);
+            lookAndFeel.drawPopupMenuItem (g, row, item.separator, item.active, item.highlighted, item.ticked, item.subMenu,
+                                           item.text, {}, nullptr, nullptr);
+        }
+    }
+};
+
+/** A tooltip as the look-and-feel sizes and draws it. */
+struct TooltipSample : juce::Component
+{
+    static constexpr const char* text = "Add to favorites";
+
+    juce::Rectangle<int> boundsAt (juce::Point<int> position)
+    {
+        const auto size = getLookAndFeel().getTooltipBounds (text, { 0, 0 }, { 0, 0, 4000, 4000 });
+        return size.withPosition (position);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        getLookAndFeel().drawTooltip (g, text, getWidth(), getHeight());
+    }
+};
 }
 
 WidgetGallery::WidgetGallery (float scale)
@@ -157,6 +207,9 @@ WidgetGallery::WidgetGallery (float scale)
     mStripViewport->setScrollBarsShown (true, false);
     mStripViewport->getVerticalScrollBar().setColour (juce::ScrollBar::backgroundColourId, juce::Colour (0xff262626));
     mStripViewport->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xff808080));
+
+    mMenuSample = &own<MenuSample>();
+    mTooltipSample = &own<TooltipSample>();
 
     // The large captioned buttons of the update dialog.
     const auto captionImage = picture (KestrinBinary::caption_button_png, KestrinBinary::caption_button_pngSize);
@@ -261,6 +314,7 @@ juce::Label& WidgetGallery::addCaption (const juce::String& text)
 void WidgetGallery::openValueEditor()
 {
     mRatioKnob->editValueAsText();
+    resized(); // tooltips are smaller while a modal component runs
 }
 
 //==============================================================================
@@ -279,7 +333,7 @@ void WidgetGallery::resized()
     setScaledBounds (mCover, 575, 130, 110, 170);
 
     for (size_t band = 0; band < mMiniKnobs.size(); ++band)
-        setScaledBounds (mMiniKnobs[band], 200 + 62 * (int) band, 340, 30, 30);
+        setScaledBounds (mMiniKnobs[band], 200 + 62 * (int) band, 342, 26, 26);
 
     setScaledLabelBounds (mMiniCaption, 60, 343, 130, 24, 15);
 
@@ -304,6 +358,9 @@ void WidgetGallery::resized()
     mStripViewport->setScrollBarThickness (scaled (14));
     mStrips->setSize (mStripViewport->getMaximumVisibleWidth(), scaled (360));
     mStripViewport->setViewPosition (0, scaled (40));
+
+    setScaledBounds (mMenuSample, 660, 540, 330, 110);
+    mTooltipSample->setBounds (static_cast<TooltipSample*> (mTooltipSample)->boundsAt ({ scaled (1110), scaled (350) }));
 
     setScaledCaptionButtonBounds (mDownloadButton, 300);
     setScaledCaptionButtonBounds (mLaterButton, 740);

@@ -28,7 +28,8 @@ public:
     explicit WidgetGallery (float scale);
     ~WidgetGallery() override;
 
-    /** Opens the typed-value editor of the ratio knob, as a click on its value does. */
+    /** Opens the typed-value editor of the ratio knob, as a click on its value does; the
+        tooltip sample shrinks to the size tooltips have while it runs. */
     void openValueEditor();
 
     void paint (juce::Graphics&) override;
@@ -76,6 +77,8 @@ private:
     juce::ComboBox* mCabBox = nullptr;
     KestrinViewport* mStripViewport = nullptr;
     std::unique_ptr<juce::Component> mStrips;
+    juce::Component* mMenuSample = nullptr;
+    juce::Component* mTooltipSample = nullptr;
     juce::TextButton* mCompareButton = nullptr;
     juce::ToggleButton* mDontShowToggle = nullptr;
     juce::Image mBackground;

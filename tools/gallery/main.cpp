@@ -39,7 +39,9 @@ int writeScreenshots (const juce::File& folder)
         gallery.setTopLeftPosition (10, 10);
         gallery.addToDesktop (0);
         gallery.setVisible (true);
-        gallery.openValueEditor();
+
+        if (scale == 0.75f)
+            gallery.openValueEditor();
 
         const auto pixels = kestrin::host::captureWhenSettled (gallery, 600, 6000);
         const auto file = folder.getChildFile ("gallery-" + juce::String (scale, 2) + ".png");
