@@ -1,6 +1,9 @@
 #include "editor/SimulationInterface.h"
 
+#include "editor/FinalWindow.h"
+#include "editor/KestrinEditor.h"
 #include "editor/KestrinMixerEditor.h"
+#include "editor/UpdateDialogComponent.h"
 #include "editor/MainInterface.h"
 #include "foundation/EventMessage.h"
 #include "foundation/TraceLog.h"
@@ -60,18 +63,35 @@ SimulationInterface::SimulationInterface (KestrinProcess& owner)
     addKeyListener (this);
     setBufferedToImage (true);
 
+    // Hidden until the cabinet library has been read.
+    mCabinetPanel = std::make_unique<KestrinEditor> (owner);
+    addChildComponent (*mCabinetPanel);
+    mCabinetPanel->setSimulationInterface();
+
     createPresetStrip();
+    mUpdateDialogImage = getEmbeddedImage ({ KestrinBinary::update_background_jpg, KestrinBinary::update_background_jpgSize });
     createMenuButtons();
     createMixer();
 
     mMainTreatment->saveCompareSlot (false);
     mMainTreatment->saveCompareSlot (true);
 
+    mUpdateDialog = std::make_unique<UpdateDialogComponent> (owner);
+    addChildComponent (*mUpdateDialog);
+    mCabinetPanel->setMetersVisible (true);
+
     setGuiScale (owner.getGuiScale());
     startTimer (50);
     owner.getEventHandler().addListener (this);
     mMixerViewport->setVisible (true);
     mWarningShown = false;
+
+    if (isLibraryRead())
+        onLibraryReady();
+
+    if (owner.getFilterThread().getState() == 2)
+        mCabinetPanel->refreshCabinetMenus();
+
     owner.addImpulseUpdatedListener (this);
 }
 
@@ -81,6 +101,7 @@ SimulationInterface::~SimulationInterface()
     mProcessor->getEventHandler().removeListener (this);
     mProcessor->removeImpulseUpdatedListener (this);
 
+    mCabinetPanel.reset();
     mMixer.reset();
     mMixerViewport.reset();
     mInfosButton.reset();
@@ -91,6 +112,8 @@ SimulationInterface::~SimulationInterface()
 
     for (auto& button : mSizeButtons)
         button.reset();
+
+    mUpdateDialog.reset();
 
     // The callback of a dialog still modal holds a safe pointer to this view, so the
     // modal state that the deletion ends later reaches nothing.
@@ -222,6 +245,10 @@ void SimulationInterface::paint (juce::Graphics& g)
 
 void SimulationInterface::resized()
 {
+    mCabinetPanel->mfScale = mfScale;
+    mCabinetPanel->resized();
+    mCabinetPanel->setBounds (0, 0, mScaledWidth, mPanelHeight);
+
     setScaledDrawableButtonBounds (mCompareButton.get(), 122, 108, 1.0f);
     setScaledDrawableButtonBounds (mSaveButton.get(), 119, 288, 1.0f);
     setScaledBounds (mPresetBox.get(), 104, 240, 136, 20);
@@ -239,6 +266,10 @@ void SimulationInterface::resized()
     const auto thickness = scaled (scrollBarReferenceWidth);
     mMixerViewport->setScrollBarThickness (thickness >= 1 ? thickness : getLookAndFeel().getDefaultScrollbarWidth());
     mMixerViewport->setSingleStepSizes (0, scaled (pairRowReferenceHeight));
+
+    mUpdateDialog->mfScale = 0.5f;
+    mUpdateDialog->setBounds (0, 0, mUpdateDialogImage.getWidth() / 2, mUpdateDialogImage.getHeight() / 2);
+    mUpdateDialog->setCentreRelative (0.5f, 0.5f);
 }
 
 //==============================================================================
@@ -270,9 +301,36 @@ void SimulationInterface::comboBoxChanged (juce::ComboBox* box)
 
 void SimulationInterface::timerCallback()
 {
+    mCabinetPanel->setMetersVisible (true);
+
+    if (! mLibraryShown && isLibraryRead())
+        onLibraryReady();
+
     showCabinetWarning();
+    mCabinetPanel->updateFromProcessor();
     mMixer->updateFromProcessor();
     snapMixerToRows();
+}
+
+bool SimulationInterface::isLibraryRead() const
+{
+    const auto& library = mProcessor->mCabinetListThread;
+    return library != nullptr && library->getState() == 2;
+}
+
+void SimulationInterface::onLibraryReady()
+{
+    mLibraryShown = true;
+    const auto result = mProcessor->mCabinetListThread != nullptr ? mProcessor->mCabinetListThread->getResult() : 0;
+
+    if (result != 13 && result != 50)
+        return;
+
+    mCabinetPanel->updateCurrentCabinet();
+    mCabinetPanel->updateCabinetDisplay();
+    mCabinetPanel->buildCabinetMenu();
+    mCabinetPanel->setVisible (true);
+    repaint();
 }
 
 bool SimulationInterface::isDialogVisible() const
@@ -310,9 +368,19 @@ void SimulationInterface::snapMixerToRows()
 
 void SimulationInterface::handleAsyncEvent (const juce::Message& message)
 {
-    if (auto* event = dynamic_cast<const EventMessage*> (&message))
-        if (event->type == EventMessage::lineCountChanged)
-            onInstanceCountChanged();
+    auto* event = dynamic_cast<const EventMessage*> (&message);
+
+    if (event == nullptr)
+        return;
+
+    switch (event->type)
+    {
+        case EventMessage::cabinetLibraryRead: onLibraryReady(); break;
+        case EventMessage::filterRunFinished: mCabinetPanel->refreshCabinetMenus(); break;
+        case EventMessage::currentCabinetChanged: mCabinetPanel->setCabinetRefreshPending (true); break;
+        case EventMessage::lineCountChanged: onInstanceCountChanged(); break;
+        default: break;
+    }
 }
 
 void SimulationInterface::onInstanceCountChanged()
@@ -320,8 +388,10 @@ void SimulationInterface::onInstanceCountChanged()
     mMixer->setLineCount (mProcessor->getNumInstances());
 }
 
-void SimulationInterface::impulseUpdated (int)
+void SimulationInterface::impulseUpdated (int line)
 {
+    if (line == mProcessor->getCurrentInstance())
+        mCabinetPanel->setCabinetRefreshPending (true);
 }
 
 //==============================================================================
@@ -369,6 +439,13 @@ void SimulationInterface::modalWindowFinished (int windowId, int result)
 
     switch (windowId)
     {
+        case 9:
+            if (result == 17)
+                showModalWindow (std::make_unique<FinalWindow> (FinalWindow::cabinetsInstalled, juce::StringArray(),
+                                                                mProcessor->mCabinetListThread),
+                                 0);
+            break;
+
         case 12:
             mProcessor->popCabinetWarning();
             mWarningShown = false;

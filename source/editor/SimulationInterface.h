@@ -15,6 +15,8 @@
 class KestrinProcess;
 class MainTreatment;
 class KestrinComboBox;
+class KestrinEditor;
+class UpdateDialogComponent;
 class KestrinDrawableButton;
 class KestrinMixerEditor;
 class KestrinViewport;
@@ -56,6 +58,8 @@ public:
 
     /** The lines of the processor changed in number: the mixer follows and selects line 0. */
     void onInstanceCountChanged();
+    /** Once the cabinet library was read: the panel shows the current cabinet and its menu. */
+    void onLibraryReady();
 
     //==============================================================================
     // The dialog slot
@@ -72,6 +76,8 @@ public:
     juce::Component* getCurrentWindow() const noexcept { return mCurrentWindow.get(); }
     bool isWarningShown() const noexcept { return mWarningShown; }
 
+    KestrinEditor* getCabinetPanel() const noexcept { return mCabinetPanel.get(); }
+    UpdateDialogComponent* getUpdatePanel() const noexcept { return mUpdateDialog.get(); }
     KestrinMixerEditor* getMixer() const noexcept { return mMixer.get(); }
     KestrinViewport* getMixerViewport() const noexcept { return mMixerViewport.get(); }
     int getScaledWidth() const noexcept { return mScaledWidth; }
@@ -83,6 +89,7 @@ private:
     void createPresetStrip();
     void createMenuButtons();
     void createMixer();
+    bool isLibraryRead() const;
     void snapMixerToRows();
     void hideCurrentWindow();
     bool isDialogVisible() const;
@@ -97,6 +104,7 @@ private:
     int mScaledWidth = 0, mScaledHeight = 0;
     int mPanelHeight = 0, mMixerAreaHeight = 0;
 
+    std::unique_ptr<KestrinEditor> mCabinetPanel;
     std::unique_ptr<KestrinMixerEditor> mMixer;
     std::unique_ptr<KestrinViewport> mMixerViewport;
     std::unique_ptr<KestrinDrawableButton> mCompareButton;
@@ -107,11 +115,14 @@ private:
     std::unique_ptr<KestrinDrawableButton> mConvertButton;
     std::unique_ptr<KestrinDrawableButton> mInfosButton;
     std::array<std::unique_ptr<KestrinDrawableButton>, 3> mSizeButtons;
+    std::unique_ptr<UpdateDialogComponent> mUpdateDialog;
+    juce::Image mUpdateDialogImage;
 
     std::unique_ptr<juce::Component> mCurrentWindow;
     int mDialogNumber = 0;
 
     bool mCompareOn = false;
+    bool mLibraryShown = false;
     bool mWarningShown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimulationInterface)
