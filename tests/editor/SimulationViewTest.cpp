@@ -3,8 +3,12 @@
 
 #include "EditorTestSupport.h"
 
+#include "editor/CheckInternetWindow.h"
+#include "editor/DownloadMissingCabWindow.h"
+#include "editor/FinalWindow.h"
 #include "gui/AboutWindow.h"
 #include "gui/ConvertQuilletWindow.h"
+#include "gui/HotkeysWindow.h"
 #include "gui/KestrinSlider.h"
 #include "gui/MarbelleMessageWindow.h"
 #include "gui/KestrinViewport.h"
@@ -116,7 +120,7 @@ TEST (SimulationView, ChildBoundsAtFullScale)
                            Case { "Preset Combo Box", { 104, 240, 136, 20 } }, Case { "Convert", { 113, 199, 124, 26 } },
                            Case { "Infos Button", { 1755, 128, 123, 31 } }, Case { "Size Button0", { 1755, 176, 43, 29 } },
                            Case { "Size Button1", { 1794, 176, 43, 29 } }, Case { "Size Button2", { 1833, 176, 43, 29 } },
-                           Case { "Mixer viewport", { 10, 771, 1896, 244 } } })
+                           Case { "Mixer viewport", { 10, 771, 1896, 244 } }, Case { "Kestrin Editor", { 0, 0, 1990, 770 } } })
         EXPECT_EQ (editor.find (c.name).getBounds(), c.bounds) << c.name;
 
     EXPECT_TRUE (editor.find<juce::Button> ("Size Button2").getToggleState());
@@ -149,6 +153,19 @@ TEST (SimulationView, PanelHeightAndMixerViewportAtEachScale)
         EXPECT_EQ (viewport.getViewedComponent(), &editor.mixer());
         EXPECT_FALSE (viewport.isHorizontalScrollBarShown());
     }
+}
+
+TEST (SimulationView, TheCabinetPanelAppearsOnceTheLibraryIsRead)
+{
+    EditorHarness editor (0);
+    auto& panel = editor.find ("Kestrin Editor");
+    EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 0, 995, 385));
+    EXPECT_TRUE (dispatchMessagesUntil ([&] { return panel.isVisible(); }, 10000));
+
+    // A view made after the read shows the panel at once.
+    editor.closeEditor();
+    editor.openEditor();
+    EXPECT_TRUE (editor.find ("Kestrin Editor").isVisible());
 }
 
 TEST (SimulationView, PresetNameAndItsTooltip)
@@ -274,6 +291,27 @@ TEST (ViewDialogSlot, ConvertWithoutAskingOnceToldSo)
     EXPECT_EQ (editor.view().getCurrentWindow(), nullptr);
 }
 
+TEST (ViewDialogSlot, MissingCabinetDownloadsEndWithTheInstalledCabinets)
+{
+    for (int result : { 0, 17 })
+    {
+        EditorHarness editor;
+        auto& view = editor.view();
+        view.showModalWindow (std::make_unique<DownloadMissingCabWindow>(), 9);
+        finish (*view.getCurrentWindow(), result);
+
+        auto* final = dynamic_cast<FinalWindow*> (view.getCurrentWindow());
+        EXPECT_EQ (final != nullptr, result == 17) << result;
+
+        if (final != nullptr)
+        {
+            EXPECT_TRUE (final->isCurrentlyModal());
+            finish (*final, FinalWindow::resultOk);
+            EXPECT_FALSE (final->isVisible());
+        }
+    }
+}
+
 TEST (ViewDialogSlot, AReplacedDialogsLateResultIsIgnored)
 {
     EditorHarness editor;
@@ -291,17 +329,38 @@ TEST (ViewDialogSlot, AReplacedDialogsLateResultIsIgnored)
     EXPECT_FALSE (editor.processor->isQuilletMode());
 }
 
-TEST (ViewDialogSlot, ClosingTheEditorWithADialogOpenRunsNoResult)
+TEST (ViewDialogSlot, ClosingTheEditorWithEachDialogOpenRunsNoResult)
 {
-    for (int windowId : { 0, 6, 7, 9, 12, 15 })
+    struct Case
+    {
+        int windowId;
+        std::function<std::unique_ptr<juce::Component>()> make;
+    };
+
+    const Case cases[] = {
+        { 0, [] { return std::make_unique<AboutWindow>(); } },
+        { 0, [] { return std::make_unique<HotkeysWindow>(); } },
+        { 6, [] { return std::make_unique<CheckInternetWindow> (1); } },
+        { 7, [] { return std::make_unique<MarbelleMessageWindow> ("Connection Error Window", "Internet Connection Error",
+                                                                  "unreachable", "Close", juce::Justification::centred); } },
+        { 9, [] { return std::make_unique<DownloadMissingCabWindow>(); } },
+        { 12, [] { return std::make_unique<MarbelleMessageWindow> ("Warning", "Warning", "warning", "Close",
+                                                                   juce::Justification::horizontallyJustified); } },
+        { 15, [] { return std::make_unique<ConvertQuilletWindow>(); } },
+    };
+
+    for (const auto& c : cases)
     {
         EditorHarness editor;
         editor.processor->loadInstanceCabinet (0, "/nowhere/kept.wav", false);
-        showDialog (editor.view(), windowId);
+        editor.view().showModalWindow (c.make(), c.windowId);
+        juce::Component::SafePointer<juce::Component> dialog (editor.view().getCurrentWindow());
         editor.closeEditor();
         dispatchPendingMessages();
 
-        EXPECT_FALSE (editor.processor->isQuilletMode()) << windowId;
-        EXPECT_EQ (editor.processor->getFirstCabinetWarning().name, "/nowhere/kept.wav") << windowId;
+        EXPECT_EQ (dialog, nullptr) << c.windowId;
+        EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0) << c.windowId;
+        EXPECT_FALSE (editor.processor->isQuilletMode()) << c.windowId;
+        EXPECT_EQ (editor.processor->getFirstCabinetWarning().name, "/nowhere/kept.wav") << c.windowId;
     }
 }
