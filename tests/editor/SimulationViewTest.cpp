@@ -9,6 +9,8 @@
 #include "gui/AboutWindow.h"
 #include "gui/ConvertQuilletWindow.h"
 #include "gui/HotkeysWindow.h"
+#include "gui/KestPopupMenuWindow.h"
+#include "gui/KestrinComboBox.h"
 #include "gui/KestrinSlider.h"
 #include "gui/MarbelleMessageWindow.h"
 #include "gui/KestrinViewport.h"
@@ -86,13 +88,23 @@ TEST (EditorShell, IsEmptyUntilTheTimerAndWaitsWhenClosedEarly)
     EXPECT_NE (dynamic_cast<SimulationInterface*> (editor.shell->getCurrentView()), nullptr);
 }
 
-TEST (EditorShell, ReplacesTheViewWhileADialogAndAValueEditorAreOpen)
+TEST (EditorShell, ReplacesTheViewWhileADialogAMenuAndAValueEditorAreOpen)
 {
     EditorHarness editor;
+    const auto presets = temporaryDataRoot().getChildFile ("Menu presets");
+    presets.createDirectory();
+    editor.processor->getPresetManager().setPresetFolder (presets.getFullPathName());
+    presets.getChildFile ("Open menu.ksn").replaceWithText ("<preset/>");
+    editor.processor->getPresetManager().setCurrentPresetPath (presets.getChildFile ("Open menu.ksn").getFullPathName());
+    editor.closeEditor();
+    editor.openEditor();
     juce::Component::SafePointer<SimulationInterface> first (&editor.view());
-    auto* dialog = showDialog (editor.view(), 15);
-    juce::Component::SafePointer<juce::Component> dialogAlive (dialog);
+    auto& presetBox = editor.find<KestrinComboBox> ("Preset Combo Box");
+    ASSERT_EQ (presetBox.getItemPaths().size(), 1);
+    presetBox.showPopup();
+    EXPECT_TRUE (dispatchMessagesUntil ([] { return ! KestPopupMenu::Window::getActiveWindows().isEmpty(); }, 2000));
     editor.find<KestrinSlider> ("Volume instance: 1").editValueAsText();
+    juce::Component::SafePointer<juce::Component> dialogAlive (showDialog (editor.view(), 15));
 
     // Two mode changes within one period give one new view, of the mode in force then.
     editor.processor->setQuilletMode (true, false);
@@ -101,6 +113,7 @@ TEST (EditorShell, ReplacesTheViewWhileADialogAndAValueEditorAreOpen)
 
     EXPECT_EQ (first, nullptr);
     EXPECT_EQ (dialogAlive, nullptr);
+    EXPECT_TRUE (KestPopupMenu::Window::getActiveWindows().isEmpty());
     ASSERT_NE (dynamic_cast<SimulationInterface*> (editor.shell->getCurrentView()), nullptr);
     EXPECT_EQ (editor.shell->getNumChildComponents(), 1);
     EXPECT_FALSE (editor.processor->isQuilletMode());
