@@ -51,8 +51,6 @@ public:
     void setParameterValue (int index, float newValue);
 
     static int getStageParameterIndex (int stage, int line);
-    /** Gestures are left out in a host whose executable's file name contains "reaper". */
-    static bool hostTakesGestures();
 
     int getSelectedLine() const noexcept { return mSelectedLine; }
     int getNumLines() const noexcept { return mNumLines; }

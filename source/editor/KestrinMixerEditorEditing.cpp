@@ -4,6 +4,7 @@
 #include "editor/KestrinMixerEditor.h"
 
 #include "dsp/KestrinSimulationHP.h"
+#include "editor/KestrinEditor.h"
 #include "editor/SimulationInterface.h"
 #include "foundation/TraceLog.h"
 #include "gui/KestrinDrawableButton.h"
@@ -34,11 +35,6 @@ bool isPropertyAtLeastZero (juce::Component& c, const juce::Identifier& name, in
     result = c.getProperties()[name];
     return result >= 0;
 }
-}
-
-bool KestrinMixerEditor::hostTakesGestures()
-{
-    return ! juce::File (juce::PluginHostType::getHostPath()).getFileName().containsIgnoreCase ("reaper");
 }
 
 void KestrinMixerEditor::commitSelectedLine()
@@ -99,7 +95,7 @@ void KestrinMixerEditor::setParameterValue (int index, float newValue)
     if (parameter == nullptr)
         return;
 
-    if (! hostTakesGestures())
+    if (KestrinEditor::hostSuppressesGestures())
     {
         parameter->setValueNotifyingHost (newValue);
         return;

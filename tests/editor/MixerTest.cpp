@@ -3,6 +3,7 @@
 
 #include "EditorTestSupport.h"
 
+#include "editor/KestrinEditor.h"
 #include "editor/MixerTypeface.h"
 #include "gui/KestrinDrawableButton.h"
 #include "gui/KestrinHideComponent.h"
@@ -252,7 +253,7 @@ TEST (MixerEditing, ButtonsAndKnobsReachTheHostWithGestures)
 {
     const auto* expectation = std::getenv ("KESTRIN_EXPECT_GESTURES");
     const bool gestures = expectation == nullptr || juce::String (expectation) != "0";
-    EXPECT_EQ (KestrinMixerEditor::hostTakesGestures(), gestures);
+    EXPECT_EQ (KestrinEditor::hostSuppressesGestures(), ! gestures);
 
     EditorHarness editor (0, 4);
     using Event = HostRecorder::Event;
