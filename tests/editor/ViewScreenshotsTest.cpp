@@ -27,6 +27,28 @@ bool screenHoldsTheLargestView()
     return display != nullptr && display->totalArea.getWidth() >= 1990 && display->totalArea.getHeight() >= 1020;
 }
 
+/** Audio through the processor until every line's impulse is ready and its display shows
+    the cabinet's name. */
+void playUntilTheLinesShowTheirCabinets (EditorHarness& editor, int lines)
+{
+    auto& processor = *editor.processor;
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+
+    dispatchMessagesUntil ([&]
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+
+        for (int line = 0; line < lines; ++line)
+            if (editor.find<juce::Label> ("Cab Label instance: " + juce::String (line)).getText().isEmpty())
+                return false;
+
+        return true;
+    }, 5000);
+}
+
 /** Distinct colours along a row: a flat placeholder gives a handful, a drawn strip many. */
 int distinctColours (const juce::Image& shot, juce::Rectangle<int> area)
 {
@@ -55,6 +77,7 @@ TEST (ViewScreenshots, TwoAndTwentyLinesAtEachScale)
         for (int lines : { 2, 20 })
         {
             EditorHarness editor (c.sizeIndex, lines);
+            playUntilTheLinesShowTheirCabinets (editor, lines);
             editor.window.setTopLeftPosition (0, 0);
             const auto shot = kestrin::host::captureWhenSettled (*editor.shell, 200, 5000);
             const auto name = "view_" + juce::String (lines) + "_lines_" + c.scale;
