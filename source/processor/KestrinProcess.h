@@ -446,6 +446,12 @@ private:
     int mPackedVersion = 0;
     std::unique_ptr<TraceLogSession> mLogSession;
 
+public:
+    /** The line the cabinet panel shows. */
+    int getCurrentInstance() const noexcept { return mCurrentInstance; }
+    void setCurrentInstance (int line) noexcept { mCurrentInstance = juce::jlimit (0, maxInstances - 1, line); }
+
+private:
     friend class KestrinEditor;   // the cabinet panel reads the line, scale and impulse fields in place
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (KestrinProcess)

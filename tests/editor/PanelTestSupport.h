@@ -1,0 +1,132 @@
+#pragma once
+
+#include "editor/KestrinEditor.h"
+#include "gui/GuiTestSupport.h"
+#include "gui/KestrinHideComponent.h"
+#include "processor/KestrinProcess.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace kestrin::test
+{
+/** What reaches the host from the processor: gestures and value changes, by host index. */
+struct HostRecorder : juce::AudioProcessorListener
+{
+    struct Event
+    {
+        char kind;   // 'b' begin, 'v' value, 'e' end
+        int index;
+        float value;
+        bool operator== (const Event& o) const { return kind == o.kind && index == o.index; }
+    };
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { events.push_back ({ 'v', index, value }); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.push_back ({ 'b', index, 0.0f }); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.push_back ({ 'e', index, 0.0f }); }
+
+    int count (char kind, int index) const
+    {
+        int n = 0;
+        for (const auto& e : events)
+            n += e.kind == kind && e.index == index ? 1 : 0;
+        return n;
+    }
+
+    /** True when every value write of the index is bracketed by a begin and an end on it. */
+    bool bracketed (int index) const
+    {
+        int open = 0, values = 0;
+        for (const auto& e : events)
+        {
+            if (e.index != index)
+                continue;
+            if (e.kind == 'b')
+                ++open;
+            else if (e.kind == 'e')
+                --open;
+            else if (open != 1)
+                return false;
+            else
+                ++values;
+        }
+        return open == 0 && values > 0;
+    }
+
+    std::vector<Event> events;
+};
+
+/** A processor with the cabinet library read, and its cabinet panel in a real window. */
+class PanelFixture : public testing::Test
+{
+protected:
+    PanelFixture()
+    {
+        dispatchMessagesUntil ([] { auto l = CblListThread::getInstance(); return l != nullptr && l->getState() == 2; });
+        dispatchMessagesUntil ([this] { return ! processor.getFilterThread().isFiltering() && processor.getInstanceCabEntry (0).valid; }, 5000);
+        dispatchPendingMessages();
+    }
+
+    ~PanelFixture() override
+    {
+        processor.removeListener (&recorder);
+    }
+
+    KestrinEditor& openPanel (float scale = 1.0f)
+    {
+        auto owned = std::make_unique<KestrinEditor> (processor);
+        owned->mfScale = scale;
+        panel = &window.add (std::move (owned));
+        panel->setBounds (0, 0, juce::roundToInt (1990 * scale), juce::roundToInt (770 * scale));
+        window.content.setSize (panel->getWidth(), panel->getHeight());
+        panel->setSimulationInterface();
+        dispatchPendingMessages();
+        processor.addListener (&recorder);
+        return *panel;
+    }
+
+    /** The named child of the panel (any depth). */
+    juce::Component& find (const juce::String& name)
+    {
+        auto* c = window.find (name);
+        EXPECT_NE (c, nullptr) << name;
+        static juce::Component none;
+        return c != nullptr ? *c : none;
+    }
+
+    /** The cover lying exactly over that reference rectangle at the panel's scale, or null. */
+    KestrinHideComponent* coverAt (int x, int y, int w, int h) const
+    {
+        const auto s = panel->mfScale;
+        const juce::Rectangle<int> r (juce::roundToInt (x * s), juce::roundToInt (y * s), juce::roundToInt (w * s), juce::roundToInt (h * s));
+        for (auto* child : panel->getChildren())
+            if (auto* cover = dynamic_cast<KestrinHideComponent*> (child); cover != nullptr && cover->getBounds() == r)
+                return cover;
+        return nullptr;
+    }
+
+    void tick (int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+        {
+            panel->updateFromProcessor();
+            dispatchPendingMessages();
+        }
+    }
+
+    void setHost (int index, float value)
+    {
+        processor.setParameterFromHost (index, value);
+        dispatchPendingMessages();
+    }
+
+    KestrinProcess processor;
+    TestWindow window { 1990, 770 };
+    MouseDriver mouse { window };
+    HostRecorder recorder;
+    KestrinEditor* panel = nullptr;
+};
+}
