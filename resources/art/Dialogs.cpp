@@ -132,24 +132,19 @@ juce::Image renderLinkButton (const std::function<void (juce::Graphics&, juce::R
     return image;
 }
 
-/** Two overlapping speech bubbles: the community page. */
+/** A speech bubble with three dots: the community page. */
 void drawBubbles (juce::Graphics& g, juce::Rectangle<float> box)
 {
+    const auto bubble = box.withHeight (box.getHeight() * 0.78f);
     juce::Path p;
-    p.addRoundedRectangle (box.getX(), box.getY() + 1.0f, box.getWidth() * 0.7f, box.getHeight() * 0.5f, 3.0f);
-    p.addTriangle (box.getX() + 3.0f, box.getY() + box.getHeight() * 0.5f, box.getX() + 7.0f, box.getY() + box.getHeight() * 0.5f,
-                   box.getX() + 2.0f, box.getY() + box.getHeight() * 0.72f);
+    p.addRoundedRectangle (bubble, 4.0f);
+    p.addTriangle (bubble.getX() + 3.0f, bubble.getBottom() - 1.0f, bubble.getX() + 9.0f, bubble.getBottom() - 1.0f,
+                   bubble.getX() + 2.0f, box.getBottom() + 1.0f);
     g.fillPath (p);
-    juce::Path q;
-    const auto second = juce::Rectangle<float> (box.getX() + box.getWidth() * 0.38f, box.getY() + box.getHeight() * 0.4f,
-                                                box.getWidth() * 0.62f, box.getHeight() * 0.42f);
-    q.addRoundedRectangle (second, 3.0f);
-    q.addTriangle (second.getRight() - 6.0f, second.getBottom(), second.getRight() - 2.0f, second.getBottom(),
-                   second.getRight() - 1.0f, box.getBottom());
     g.setColour (juce::Colour (0xff34353b));
-    g.strokePath (q, juce::PathStrokeType (2.0f));
-    g.setColour (ink.withAlpha (0.85f));
-    g.fillPath (q);
+
+    for (int i = 0; i < 3; ++i)
+        g.fillEllipse (bubble.getX() + bubble.getWidth() * (0.25f + 0.25f * (float) i) - 1.4f, bubble.getCentreY() - 1.4f, 2.8f, 2.8f);
 }
 
 /** Short lines of text: the news page. */

@@ -142,7 +142,8 @@ bool DownloadMissingCabWindow::libraryIsReading() const
 
 void DownloadMissingCabWindow::downloadUpdateThreadFinished()
 {
-    if (! mAttemptRunning || mState != downloading)
+    // A pass that ends before the download job was taken reports something else.
+    if (! mAttemptRunning || mState != downloading || mUpdateThread.wantCabinetDownloads.load())
         return;
 
     const auto& left = mUpdateThread.mCabUpdateList;

@@ -132,9 +132,10 @@ void UpdateDialogComponent::setCaption (KestrinDrawableButton& button, const juc
 
 void UpdateDialogComponent::showOnly (std::initializer_list<juce::Component*> visible)
 {
-    for (auto* child : { (juce::Component*) mLaterButton.get(), (juce::Component*) mDownloadButton.get(),
-                         (juce::Component*) mOkButton.get(), (juce::Component*) mChangeLogText.get(),
-                         (juce::Component*) mProgressBar.get() })
+    const std::initializer_list<juce::Component*> optional { mLaterButton.get(), mDownloadButton.get(), mOkButton.get(),
+                                                             mChangeLogText.get(), mProgressBar.get() };
+
+    for (auto* child : optional)
         child->setVisible (std::find (visible.begin(), visible.end(), child) != visible.end());
 }
 

@@ -161,8 +161,10 @@ void MarbelleDialogWindow::buttonClicked (juce::Button* button)
 
 void MarbelleDialogWindow::hideHelpLinks()
 {
-    for (auto* c : { (juce::Component*) mNeedHelpLabel.get(), (juce::Component*) mVersionLabel.get(),
-                     (juce::Component*) mSupportTicketButton.get(), (juce::Component*) mKnowledgeBaseButton.get() })
+    const std::initializer_list<juce::Component*> help { mNeedHelpLabel.get(), mVersionLabel.get(), mSupportTicketButton.get(),
+                                                         mKnowledgeBaseButton.get() };
+
+    for (auto* c : help)
         c->setVisible (false);
 }
 

@@ -35,6 +35,7 @@ bool hasNetworkAddress()
 ConnectThread::ConnectThread()
     : juce::Thread ("ConnectThread")
 {
+    registry();   // made first, so it outlives a process-wide instance that is still reporting
     limits.connectTimeoutMs = 5000;
     limits.readTimeoutMs = 5000;
     limits.maxBytes = 64 * 1024;
