@@ -144,7 +144,6 @@ public:
     // Lifecycle and instances
     void initialiseInstance (int instance);
     int getNumInstances() const override { return mNumInstances.load(); }
-    int getCurrentInstance() const { return mCurrentInstance; }
     ParameterBlock getInstanceParameters (int instance) const;
 
     void setNumInstances (int count, bool notify) override;

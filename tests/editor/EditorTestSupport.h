@@ -14,7 +14,7 @@
 namespace kestrin::test
 {
 /** What reaches the host from the processor: value changes and gesture ends, per index. */
-class HostRecorder : public juce::AudioProcessorListener
+class ViewHostLog : public juce::AudioProcessorListener
 {
 public:
     enum Kind
@@ -161,7 +161,7 @@ public:
     std::unique_ptr<KestrinProcess> processor;
     juce::Component window;
     MainInterface* shell = nullptr;
-    HostRecorder host;
+    ViewHostLog host;
 
 private:
     static juce::Component* findIn (const juce::Component& parent, const juce::String& name)

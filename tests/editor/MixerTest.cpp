@@ -256,15 +256,15 @@ TEST (MixerEditing, ButtonsAndKnobsReachTheHostWithGestures)
     EXPECT_EQ (KestrinEditor::hostSuppressesGestures(), ! gestures);
 
     EditorHarness editor (0, 4);
-    using Event = HostRecorder::Event;
+    using Event = ViewHostLog::Event;
     const auto written = [gestures] (int index, float v)
     {
         std::vector<Event> events;
         if (gestures)
-            events.push_back ({ HostRecorder::begin, index, 0.0f });
-        events.push_back ({ HostRecorder::value, index, v });
+            events.push_back ({ ViewHostLog::begin, index, 0.0f });
+        events.push_back ({ ViewHostLog::value, index, v });
         if (gestures)
-            events.push_back ({ HostRecorder::end, index, 0.0f });
+            events.push_back ({ ViewHostLog::end, index, 0.0f });
         return events;
     };
     const auto plus = [] (std::vector<Event> a, const std::vector<Event>& b)
