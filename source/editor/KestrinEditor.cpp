@@ -71,8 +71,16 @@ KestrinEditor::KestrinEditor (KestrinProcess& processor)
     createEffectsAndOutput();
     bindControls();
     initialiseState();
-    buildCabinetMenu();
-    updateCabinetDisplay();
+
+    if (mCabinetRefreshPending)
+    {
+        updateCurrentCabinet();
+    }
+    else
+    {
+        buildCabinetMenu();
+        updateCabinetDisplay();
+    }
 }
 
 KestrinEditor::~KestrinEditor()
@@ -364,7 +372,7 @@ void KestrinEditor::createMicrophoneSection()
                 const int file = cabinetNumberForValue (getParameterValue (rowMikingCabinet)) - mProcessor->getLibraryCabinetCount();
                 if (file >= 0)
                     mCabBox->setSelectedId (file + 1, juce::dontSendNotification);
-                updateCurrentCabinet();
+                mCabinetRefreshPending = true;   // shown once every child exists
             }
         }
     }

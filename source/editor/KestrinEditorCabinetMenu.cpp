@@ -155,10 +155,11 @@ void KestrinEditor::buildCabinetMenu()
         mPopupMenu->setOwnerComboBox (mCabBox);
         mPopupMenu->setPopupParam (&mUserImpulseParam);
         mPopupMenu->setShowFileExtensions (true);
-        mPopupMenu->fillFileLists (folder, false, {});
     }
     if (! mFilterThread->isFiltering())
     {
+        mPopupMenu->resetFileLists();
+        mPopupMenu->fillFileLists (folder, false, {});
         mCabBox->setTopItem ({});
         mPopupMenu->clear();
         mPopupMenu->buildFileListMenu (folder, *lists.filteredImpulsePaths, current.path, "Select directory...");

@@ -3,7 +3,9 @@
 #include "editor/KestrinEditor.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/KestrinHideComponent.h"
+#include "foundation/SettingsFile.h"
 #include "processor/KestrinProcess.h"
+#include "support/TestEnvironment.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +59,29 @@ struct HostRecorder : juce::AudioProcessorListener
     }
 
     std::vector<Event> events;
+};
+
+/** A settings file naming an impulse folder of the test's own, written before the processor reads it. */
+struct ImpulseFolderSettings
+{
+    ImpulseFolderSettings()
+    {
+        {
+            KestrinProcess first;   // sets up the plug-in's folders, which name the settings file
+        }
+        folder.createDirectory();
+        auto values = SettingsFile::defaultValues (temporaryDataRoot(), std::nullopt);
+        values.userImpulseFolder = folder;
+        SettingsFile::standard().save (values);
+    }
+
+    ~ImpulseFolderSettings()
+    {
+        removePluginSettings();
+        folder.deleteRecursively();
+    }
+
+    juce::File folder = temporaryDataRoot().getChildFile ("panel-impulses");
 };
 
 /** A processor with the cabinet library read, and its cabinet panel in a real window. */

@@ -1,0 +1,148 @@
+// The cabinet panel in a real window at each GUI scale, with a library cabinet and with a
+// user impulse: the X server's pixels, written as PNG into <build>/test-output/panel.
+#include "editor/PanelTestSupport.h"
+
+#include "host/WindowCapture.h"
+#include "support/AudioFixtures.h"
+
+namespace
+{
+juce::File screenshotFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+        .getParentDirectory().getParentDirectory().getChildFile ("test-output").getChildFile ("panel");
+}
+
+/** Pixels of the area whose colour is near the given one. */
+int pixelsNear (const juce::Image& shot, juce::Rectangle<int> area, juce::Colour colour)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = shot.getPixelAt (x, y);
+            if (std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen()) + std::abs (p.getBlue() - colour.getBlue()) < 40)
+                ++count;
+        }
+    return count;
+}
+
+int distinctColours (const juce::Image& shot, juce::Rectangle<int> area)
+{
+    std::set<juce::uint32> colours;
+    for (int y = area.getY(); y < area.getBottom(); y += 3)
+        for (int x = area.getX(); x < area.getRight(); x += 3)
+            colours.insert (shot.getPixelAt (x, y).getARGB() & 0xfff0f0f0u);
+    return (int) colours.size();
+}
+
+class PanelScreenshots : public kestrin::test::ImpulseFolderSettings, public kestrin::test::PanelFixture
+{
+protected:
+    /** Shows the panel at the scale and writes what the X server shows; false when the display is too small. */
+    bool capture (float scale, const juce::String& name, juce::Image& shot)
+    {
+        const auto display = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+        if (display.getWidth() < juce::roundToInt (1990 * scale) || display.getHeight() < juce::roundToInt (770 * scale))
+            return false;
+
+        auto& p = openPanel (scale);
+        p.updateFromProcessor();
+        window.content.setTopLeftPosition (0, 0);
+        window.content.repaint();
+        shot = kestrin::host::captureWhenSettled (window.content, 100, 8000);
+        screenshotFolder().createDirectory();
+        EXPECT_TRUE (kestrin::host::writePng (shot, screenshotFolder().getChildFile (name + ".png")));
+        EXPECT_EQ (shot.getBounds(), p.getLocalBounds()) << name;
+        window.content.removeChildComponent (&p);
+        delete &p;
+        panel = nullptr;
+        return true;
+    }
+
+    juce::Rectangle<int> scaledArea (int x, int y, int w, int h, float s) const
+    {
+        return { juce::roundToInt (x * s), juce::roundToInt (y * s), juce::roundToInt (w * s), juce::roundToInt (h * s) };
+    }
+};
+}
+
+TEST_F (PanelScreenshots, ALibraryCabinetAtEachScale)
+{
+    for (int row : { 3, 9, 18, 26, 29, 35 })
+        setHost (row, 1.0f);
+
+    int shown = 0;
+    for (const float s : { 0.5f, 0.75f, 1.0f })
+    {
+        juce::Image shot;
+        if (! capture (s, "panel-cabinet-" + juce::String (juce::roundToInt (s * 100)), shot))
+            continue;
+        ++shown;
+        EXPECT_GT (distinctColours (shot, scaledArea (1227, 84, 491, 681, s)), 40) << "the effect plates are drawn at " << s;
+        EXPECT_GT (distinctColours (shot, scaledArea (660, 174, 524, 408, s)), 40) << "the room and cabinet at " << s;
+        EXPECT_GT (distinctColours (shot, scaledArea (295, 144, 101, 101, s)), 20) << "the power-amp model at " << s;
+    }
+    if (shown == 0)
+        GTEST_SKIP() << "the display is too small for the panel";
+}
+
+TEST_F (PanelScreenshots, AUserImpulseAtEachScale)
+{
+    const auto file = folder.getChildFile ("Studio Wall.wav");
+    kestrin::test::writeImpulseWav (file);
+    processor.getFilterThread().requestUpdate (false);
+    kestrin::test::dispatchMessagesUntil ([this] {
+        auto lists = processor.getFilterThread().getLockedLists();
+        for (const auto& e : *lists.filteredEntries)
+            if (! e.isCabinet)
+                return ! processor.getFilterThread().isFiltering();
+        return false;
+    });
+    processor.prepareToPlay (48000.0, 512);
+
+    CabListEntry entry;
+    {
+        auto lists = processor.getFilterThread().getLockedLists();
+        for (const auto& e : *lists.filteredEntries)
+            if (! e.isCabinet)
+                entry = e;
+    }
+    ASSERT_TRUE (entry.valid);
+
+    {
+        auto& p = openPanel();
+        p.selectCabinetEntry (entry);
+        window.content.removeChildComponent (&p);
+        delete &p;
+        panel = nullptr;
+    }
+
+    // the audio thread installs the new impulse
+    const auto playBlock = [this] {
+        juce::AudioBuffer<float> buffer (2, 512);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+        kestrin::test::dispatchMessagesUntil ([] { return false; }, 5);
+        return processor.getImpulseCurve() != nullptr;
+    };
+    ASSERT_TRUE (kestrin::test::dispatchMessagesUntil (playBlock, 5000));
+    for (int block = 0; block < 40; ++block)
+        playBlock();
+
+    int shown = 0;
+    for (const float s : { 0.5f, 0.75f, 1.0f })
+    {
+        juce::Image shot;
+        if (! capture (s, "panel-user-impulse-" + juce::String (juce::roundToInt (s * 100)), shot))
+            continue;
+        ++shown;
+        EXPECT_GT (pixelsNear (shot, scaledArea (700, 222, 400, 292, s), juce::Colour (0xffd3d3d3)), juce::roundToInt (30 * s))
+            << "the grey curve of a WAV file at " << s;
+        EXPECT_EQ (pixelsNear (shot, scaledArea (668, 460, 500, 72, s), juce::Colour (0xffd3d3d3)), 0)
+            << "no warning for a file inside the user impulse folder";
+    }
+    if (shown == 0)
+        GTEST_SKIP() << "the display is too small for the panel";
+}
