@@ -1,0 +1,219 @@
+#pragma once
+
+#include "foundation/AsyncEventHandler.h"
+#include "gui/KestrinLookAndFeelHolder.h"
+#include "gui/PopupParam.h"
+#include "gui/ResizableEditor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class KestrinProcess;
+class MainTreatment;
+class KestrinDrawableButton;
+class KestrinComboBox;
+class SubMenuComboBox;
+class KestrinTextLabel;
+class KestrinVUMeter;
+class KestrinRotaryVuMeter;
+class KestrinAnimImage;
+class BackgroundSlider;
+class PowerAmpSlider;
+
+/** The Quillet view: two strips of macro controls in a flight case in front of two room
+    pictures. Strip A (0) edits line 0, strip B (1) line 1; while that pair is linked the
+    view narrows to strip A. Laid out on a reference canvas of 2199 x 1260. */
+class QuilletEditor : public juce::AudioProcessorEditor,
+                      public juce::KeyListener,
+                      public juce::ChangeListener,
+                      public juce::Button::Listener,
+                      public juce::ComboBox::Listener,
+                      public juce::TextEditor::Listener,
+                      public juce::Slider::Listener,
+                      public juce::Timer,
+                      public AsyncEventHandler::Listener,
+                      public ResizableEditor
+{
+public:
+    explicit QuilletEditor (KestrinProcess& processor);
+    ~QuilletEditor() override;
+
+    void paint (juce::Graphics&) override {}
+    void resized() override;
+    /** Sizes the view (and its shell) for a GUI scale of 0.5, 0.75 or 1.0; other scales keep the size. */
+    void setEditorScale (float scale);
+
+    /** The normalised value of a row for a strip: rows below 3 are the global parameters. */
+    float getStripParameter (int strip, int row);
+    /** The host index of a row for a strip. */
+    static int hostIndex (int strip, int row) noexcept;
+
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override { return false; }
+    bool keyStateChanged (bool, juce::Component*) override { return false; }
+    void changeListenerCallback (juce::ChangeBroadcaster*) override {}
+    void buttonClicked (juce::Button*) override;
+    void comboBoxChanged (juce::ComboBox*) override;
+    void textEditorTextChanged (juce::TextEditor&) override {}
+    void sliderValueChanged (juce::Slider*) override;
+    void timerCallback() override;
+    void handleAsyncEvent (const juce::Message&) override {}
+
+    /** Gestures bracket each write unless the host executable's name contains "reaper". */
+    static bool hostTakesGestures();
+
+    static constexpr int numRows = 73;
+    static constexpr int referenceWidth = 2199;
+    static constexpr int referenceHeight = 1260;
+
+private:
+    template <typename ComponentType, typename... Args>
+    ComponentType* make (Args&&... args);
+
+    void buildPresetBlock();
+    void buildRooms();
+    void buildFlyCasePanels (int strip);
+    void buildCabinetAndMicrophone (int strip);
+    void buildArrows (int strip);
+    void buildInputSection (int strip);
+    void buildMacroSliders();
+    void buildMacroSlider (BackgroundSlider*& member, const juce::String& name, const char* stem, int frames,
+                           int strip, int row);
+    void buildOutputSection (int strip);
+    void buildSearchBlock();
+    void buildBrowserRows (int strip);
+    void fillRackComponents();
+    void bindControls();
+
+    void placeFlyCase (int strip);
+    void placeRack (int strip);
+    void placeRoomControls (int strip);
+    void placeSearchBlock();
+    void showCabinetPicture (int strip);
+    void crossFadeRoomBackground (int strip);
+    void selectRoom (int strip, int index);
+
+    void writeParameter (int index, float value);
+    void writeSliderRow (int strip, int row, juce::Slider& slider);
+    void linkClicked();
+    void setPanMirror();
+    void updateOutputMeterFrames();
+    void setHarmonicsStrip (int strip, bool destroyed);
+    void pullStripRow (int strip, int row);
+    void pullSlider (juce::Slider* slider, float target);
+    void updateMeters();
+    void updatePresetModifiedMark();
+    bool isPresetModified();
+    juce::String currentPresetName() const;
+
+public:
+    // Fields, in the order of the view's description; children are owned through mOwned.
+    bool mConnectionCheckPending = false;
+    KestrinProcess* mProcessor;
+    juce::Image mUpdatePanelImage;
+    KestrinDrawableButton* mInfosButton = nullptr;
+    juce::SharedResourcePointer<juce::TooltipWindow> mTooltipWindow;
+    int mEditorWidth = 0, mEditorHeight = 0;
+    juce::File mPresetFolder;
+    KestrinComboBox* mPresetBox = nullptr;
+    KestrinDrawableButton* mConvertButton = nullptr;
+    KestrinDrawableButton* mSaveButton = nullptr;
+    bool mPresetLoading = false, mPresetShownModified = false, mPresetCheckEnabled = false;
+    int mTickCount = 0;
+    PresetPopupParam mPresetPopupParam;
+    MainTreatment* mMainTreatment = nullptr;
+    KestrinLookAndFeelHolder mLookAndFeel;
+    juce::Font mInfoFont, mSmallFont, mLabelFont;
+    juce::ImageComponent* mRoomPicture[2][2] {};
+    juce::Image mCurrentRoomImage[2];
+    juce::Image mRoomImages[2][8];
+    int mCabMenuCount = 0;
+    KestrinComboBox* mReverbTypeBox[2] {};
+    juce::Label* mReverbTypeLabel[2] {};
+    KestrinDrawableButton* mChangeRoomButton[2] {};
+    juce::Label* mCabHoverLabel[2] {};
+    juce::ImageComponent* mCabMenuImage[2][2] {};
+    SubMenuComboBox* mCabBox[2] {};
+    juce::Component* mCabZoneButton[2] {};
+    juce::Label* mMicHoverLabel[2] {};
+    juce::ImageComponent* mMicImage[2] {};
+    juce::Component* mMicZoneButton[2] {};
+    juce::ImageComponent* mMicPlateImage[2] {};
+    juce::Image mMicImages[4];
+    KestrinComboBox* mMicBox[2] {};
+    KestrinDrawableButton* mArrowButtons[2][6] {};
+    juce::ImageComponent* mPresetBlockImage = nullptr;
+    juce::Label* mPresetBlockLabel = nullptr;
+    juce::ImageComponent* mSearchImage = nullptr;
+    KestrinDrawableButton* mCloseRackButton[2] {};
+    juce::ComponentAnimator mAnimator;
+    int mFlyCaseMode[2] {};
+    juce::ImageComponent* mFlyCaseImage = nullptr;
+    juce::ImageComponent* mFlyCaseEmptyImage[2] {};
+    juce::ImageComponent* mFlyCaseInfosImage[2] {};
+    juce::ImageComponent* mFlyCaseMaskImage[2] {};
+    juce::Label* mInfoTitleLabel[2] {};
+    juce::Label* mInfoStudioLabel[2] {};
+    KestrinTextLabel* mInfoDescription[2] {};
+    KestrinDrawableButton* mInfoBackButton[2] {};
+    KestrinDrawableButton* mFlyCaseDownButton[2] {};
+    KestrinDrawableButton* mFlyCaseUpButton[2] {};
+    juce::Component* mRackComponents[2][19] {};
+    PowerAmpSlider* mPowerAmpSlider[2] {};
+    BackgroundSlider* mInputBoostSlider[2] {};
+    BackgroundSlider* mContourSlider[2] {};
+    BackgroundSlider* mToneSlider[2] {};
+    BackgroundSlider* mDistanceSlider[2] {};
+    BackgroundSlider* mHarmonicsSlider[2] {};
+    BackgroundSlider* mCompressionSlider[2] {};
+    BackgroundSlider* mMakeupSlider[2] {};
+    KestrinDrawableButton* mDestroyButton[2] {};
+    juce::ImageComponent* mScrewImage[2] {};
+    juce::ImageComponent* mInputMeterImage[2] {};
+    juce::ImageComponent* mOutputLevelImage[2] {};
+    juce::ImageComponent* mOutputMeterImage[2] {};
+    KestrinVUMeter* mInputMeter[2] {};
+    BackgroundSlider* mOutputVolumeSlider[2] {};
+    BackgroundSlider* mPanSlider[2] {};
+    KestrinDrawableButton* mMuteButton[2] {};
+    KestrinRotaryVuMeter* mOutputMeter[2] {};
+    KestrinDrawableButton* mLinkButton = nullptr;
+    juce::Component* mMicList[2][13] {};
+    juce::Component* mRoomList[2][13] {};
+    juce::ImageComponent* mFlycaseMicImage[2][5] {};
+    juce::Label* mFlycaseMicLabel[2][5] {};
+    juce::ImageComponent* mFlycaseRoomImage[2][5] {};
+    juce::Label* mFlycaseRoomLabel[2][5] {};
+    juce::Label* mFilterTypeLabel = nullptr;
+    juce::Label* mFilterLocationLabel = nullptr;
+    juce::ImageComponent* mFilterSeparationImage = nullptr;
+    juce::ToggleButton* mGuitarFilter = nullptr;
+    juce::ToggleButton* mBassFilter = nullptr;
+    juce::ToggleButton* mComputerFilter = nullptr;
+    KestrinDrawableButton* mClearButton = nullptr;
+    juce::TextEditor* mSearchField = nullptr;
+    juce::Label* mSearchLabel = nullptr;
+    KestrinAnimImage* mWaitIcon = nullptr;
+    juce::Component* mCabList[2][33] {};
+    juce::ImageComponent* mFlycaseCabImage[2][5] {};
+    juce::Label* mFlycaseCabLabel[2][5] {};
+    juce::Label* mFlycaseCabInstrumentLabel[2][5] {};
+    juce::Label* mFlycaseCabTypeLabel[2][5] {};
+    KestrinDrawableButton* mFlycaseInfoButton[2][5] {};
+    KestrinDrawableButton* mFlycaseFavButton[2][5] {};
+    std::unique_ptr<juce::GlowEffect> mBlackGlow;
+    int mCabIndex[2] {}, mCabIndexAbove[2] {}, mCabIndexBelow[2] {};
+    juce::Component* mParamControls[2][numRows] {};
+    std::unique_ptr<juce::Component> mCurrentWindow;
+    bool mUserUpdateCheck = false;
+    int mConnectionPurpose = -1;
+    bool mWarningShown = false;
+
+private:
+    /** Every child the view made, in creation order; deleted last first. */
+    std::vector<std::unique_ptr<juce::Component>> mOwned;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilletEditor)
+};

@@ -1,0 +1,66 @@
+// The Quillet view at each GUI scale, linked and unlinked, in a real window: the X server's
+// pixels, written as PNG into <build>/test-output/quillet. It needs a screen that holds the
+// largest view (CTest runs it on one of its own); on a smaller screen it is skipped.
+
+#include "QuilletTestSupport.h"
+
+#include "host/WindowCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace kestrin::test;
+
+namespace
+{
+juce::File screenshotFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+        .getParentDirectory().getParentDirectory().getChildFile ("test-output").getChildFile ("quillet");
+}
+
+bool screenHoldsTheLargestView()
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    return display != nullptr && display->totalArea.getWidth() >= 2199 && display->totalArea.getHeight() >= 1260;
+}
+
+int distinctColours (const juce::Image& shot, juce::Rectangle<int> area)
+{
+    std::set<juce::uint32> colours;
+
+    for (int y = area.getY(); y < area.getBottom(); y += 3)
+        for (int x = area.getX(); x < area.getRight(); x += 3)
+            colours.insert (shot.getPixelAt (x, y).getARGB());
+
+    return (int) colours.size();
+}
+}
+
+TEST (QuilletScreenshots, EachScaleLinkedAndUnlinked)
+{
+    if (! screenHoldsTheLargestView())
+        GTEST_SKIP() << "the screen is smaller than 2199 x 1260";
+
+    const std::pair<int, const char*> scales[] = { { 0, "0.5" }, { 1, "0.75" }, { 2, "1" } };
+    const auto folder = screenshotFolder();
+    folder.createDirectory();
+
+    for (auto [sizeIndex, scale] : scales)
+        for (const auto linked : { false, true })
+        {
+            QuilletHarness view (sizeIndex, linked);
+            const auto shot = kestrin::host::captureWhenSettled (*view.shell, 800, 8000);
+            const auto name = juce::String ("quillet-") + scale + (linked ? "-linked" : "");
+            SCOPED_TRACE (name);
+
+            EXPECT_TRUE (kestrin::host::writePng (shot, folder.getChildFile (name + ".png")));
+            EXPECT_EQ (shot.getBounds(), view.editor->getLocalBounds());
+
+            // The room, the case and the rack are drawn: many colours in each third of strip A.
+            const auto w = view.editor->getWidth(), h = view.editor->getHeight();
+            for (int third = 0; third < 3; ++third)
+                EXPECT_GT (distinctColours (shot, { 0, third * h / 3, juce::jmin (w, view.editor->mEditorWidth / 2), h / 3 }), 200);
+        }
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "processor/KestrinProcess.h"
+#include "quillet/QuilletEditor.h"
+#include "support/MessagePump.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace kestrin::test
+{
+/** What reaches the host from the processor: values written and gestures, per index. */
+struct HostRecorder : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        values[index].push_back (value);
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { ++begins[index]; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ++ends[index]; }
+
+    void clear()
+    {
+        values.clear();
+        begins.clear();
+        ends.clear();
+    }
+
+    std::map<int, std::vector<float>> values;
+    std::map<int, int> begins, ends;
+};
+
+/** A processor at a GUI size with its editor shell on the desktop showing the Quillet view.
+    The shell is the processor's own; once its view switch has run, the harness uses the
+    Quillet view the shell made, or puts one of its own into the shell. */
+class QuilletHarness
+{
+public:
+    explicit QuilletHarness (int sizeIndex = 2, bool linked = false)
+    {
+        setenv ("KESTRIN_GUI_SIZE", juce::String (sizeIndex).toRawUTF8(), 1);
+        processor = std::make_unique<KestrinProcess>();
+        unsetenv ("KESTRIN_GUI_SIZE");
+        processor->setPairLinked (0, linked);
+
+        shell = processor->createEditorIfNeeded();
+        shell->setTopLeftPosition (0, 0);
+        shell->addToDesktop (0);
+        shell->setVisible (true);
+
+        // The processor switches the shell's view on its first timer tick.
+        auto* marker = new juce::Component();
+        juce::Component::SafePointer<juce::Component> watch (marker);
+        shell->addChildComponent (marker);
+        dispatchMessagesUntil ([&] { return watch == nullptr || findViewIn (*shell) != nullptr; }, 5000);
+
+        if (watch != nullptr)
+        {
+            shell->removeChildComponent (marker);
+            delete marker;
+        }
+
+        editor = findViewIn (*shell);
+
+        if (editor == nullptr)
+        {
+            ownEditor = std::make_unique<QuilletEditor> (*processor);
+            editor = ownEditor.get();
+            shell->addAndMakeVisible (*editor);
+            editor->setEditorScale (editor->mfScale);
+        }
+
+        processor->addListener (&host);
+        dispatchMessagesUntil ([this] { return shell->isShowing(); });
+        dispatchPendingMessages();
+    }
+
+    ~QuilletHarness()
+    {
+        processor->removeListener (&host);
+        ownEditor.reset();
+        shell->removeFromDesktop();
+        delete shell;
+    }
+
+    template <typename ComponentType = juce::Component>
+    ComponentType& find (const juce::String& name)
+    {
+        auto found = findAll (name);
+        jassert (! found.empty());
+        return *dynamic_cast<ComponentType*> (found.front());
+    }
+
+    std::vector<juce::Component*> findAll (const juce::String& name)
+    {
+        std::vector<juce::Component*> found;
+        collect (*editor, name, found);
+        return found;
+    }
+
+    void tick (int count = 1)
+    {
+        for (int i = 0; i < count; ++i)
+            editor->timerCallback();
+    }
+
+    float value (int index) { return processor->getParameter (index); }
+
+    std::unique_ptr<KestrinProcess> processor;
+    juce::AudioProcessorEditor* shell = nullptr;
+    QuilletEditor* editor = nullptr;
+    HostRecorder host;
+
+private:
+    static QuilletEditor* findViewIn (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+            if (auto* view = dynamic_cast<QuilletEditor*> (child))
+                return view;
+
+        return nullptr;
+    }
+
+    std::unique_ptr<QuilletEditor> ownEditor;
+
+    static void collect (juce::Component& parent, const juce::String& name, std::vector<juce::Component*>& found)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (child->getName() == name)
+                found.push_back (child);
+
+            collect (*child, name, found);
+        }
+    }
+};
+}
