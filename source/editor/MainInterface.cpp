@@ -3,6 +3,7 @@
 #include "editor/SimulationInterface.h"
 #include "foundation/TraceLog.h"
 #include "processor/KestrinProcess.h"
+#include "quillet/QuilletEditor.h"
 
 MainInterface::MainInterface (KestrinProcess& owner)
     : juce::AudioProcessorEditor (owner), mProcessor (&owner)
@@ -33,10 +34,15 @@ void MainInterface::deleteChildren()
 
 void MainInterface::setView (int view)
 {
-    if (view == 0)
+    if (view == 0 || view == 1)
     {
         deleteChildren();
-        mCurrentView = new SimulationInterface (*mProcessor);
+
+        if (view == 0)
+            mCurrentView = new SimulationInterface (*mProcessor);
+        else
+            mCurrentView = new QuilletEditor (*mProcessor);
+
         addAndMakeVisible (mCurrentView);
     }
 

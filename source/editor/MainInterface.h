@@ -13,8 +13,8 @@ public:
     explicit MainInterface (KestrinProcess& owner);
     ~MainInterface() override;
 
-    /** Deletes the current view, then shows a new one: 0 the simulation view. Any other
-        value only sizes the shell to the view it shows. */
+    /** Deletes the current view, then shows a new one: 0 the simulation view, 1 the Quillet
+        view. Any other value only sizes the shell to the view it shows. */
     void setView (int view);
 
     juce::AudioProcessorEditor* getCurrentView() const noexcept { return mCurrentView; }

@@ -7,6 +7,7 @@
 #include "editor/DownloadMissingCabWindow.h"
 #include "editor/FinalWindow.h"
 #include "gui/AboutWindow.h"
+#include "quillet/QuilletEditor.h"
 #include "gui/ConvertQuilletWindow.h"
 #include "gui/HotkeysWindow.h"
 #include "gui/KestPopupMenuWindow.h"
@@ -117,6 +118,25 @@ TEST (EditorShell, ReplacesTheViewWhileADialogAMenuAndAValueEditorAreOpen)
     ASSERT_NE (dynamic_cast<SimulationInterface*> (editor.shell->getCurrentView()), nullptr);
     EXPECT_EQ (editor.shell->getNumChildComponents(), 1);
     EXPECT_FALSE (editor.processor->isQuilletMode());
+}
+
+TEST (EditorShell, SwitchesToTheQuilletViewAndBackWithTheViewsSize)
+{
+    for (int sizeIndex : { 0, 2 })
+    {
+        EditorHarness editor (sizeIndex);
+        editor.processor->setQuilletMode (true, false);
+        ASSERT_TRUE (dispatchMessagesUntil ([&] { return dynamic_cast<QuilletEditor*> (editor.shell->getCurrentView()) != nullptr; }));
+
+        auto* quillet = editor.shell->getCurrentView();
+        EXPECT_EQ (editor.shell->getNumChildComponents(), 1);
+        EXPECT_EQ (editor.shell->getBounds().withZeroOrigin(), quillet->getBounds());
+        EXPECT_GT (quillet->getWidth(), sizeIndex == 2 ? 1990 : 995);
+
+        editor.processor->setQuilletMode (false, false);
+        ASSERT_TRUE (dispatchMessagesUntil ([&] { return dynamic_cast<SimulationInterface*> (editor.shell->getCurrentView()) != nullptr; }));
+        EXPECT_EQ (editor.shell->getWidth(), sizeIndex == 2 ? 1990 : 995);
+    }
 }
 
 TEST (SimulationView, ChildBoundsAtFullScale)

@@ -14,7 +14,7 @@
 namespace kestrin::test
 {
 /** What reaches the host from the processor: values written and gestures, per index. */
-struct HostRecorder : juce::AudioProcessorListener
+struct QuilletHostRecorder : juce::AudioProcessorListener
 {
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
     {
@@ -79,6 +79,10 @@ public:
         processor->addListener (&host);
         dispatchMessagesUntil ([this] { return shell->isShowing(); });
         dispatchPendingMessages();
+
+        // The tests step the view's timer themselves, so its ticks are counted from here.
+        editor->stopTimer();
+        editor->mTickCount = 0;
     }
 
     ~QuilletHarness()
@@ -115,7 +119,7 @@ public:
     std::unique_ptr<KestrinProcess> processor;
     juce::AudioProcessorEditor* shell = nullptr;
     QuilletEditor* editor = nullptr;
-    HostRecorder host;
+    QuilletHostRecorder host;
 
 private:
     static QuilletEditor* findViewIn (juce::Component& parent)
