@@ -1,5 +1,6 @@
 #include "editor/KestrinEditor.h"
 
+#include "editor/CabinetPictureFile.h"
 #include "editor/PanelPictures.h"
 #include "dsp/KestrinSimulationHP.h"
 #include "foundation/DefinitionTables.h"
@@ -19,23 +20,12 @@
 
 namespace
 {
-/** A picture file of the cabinet folder: the cabinet's name and one letter, no extension.
-    Names with path separators or ".." are never looked up. */
+/** A picture of the cabinet folder (see CabinetPictureFile). */
 juce::Image readCabinetPicture (const juce::String& name, char letter, bool& found)
 {
-    found = false;
-    if (name.isEmpty() || name.containsAnyOf ("/\\") || name.contains (".."))
-        return {};
-
-    const auto file = juce::File (gPluginCabinetsFolder.get()).getChildFile (name + juce::String::charToString (letter));
-    if (! file.existsAsFile())
-        return {};
-
-    found = true;
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
-        return {};
-    return juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
+    const auto picture = readCabinetPictureFile (juce::File (gPluginCabinetsFolder.get()), name, letter);
+    found = picture.found;
+    return picture.image;
 }
 
 int clampMicType (int type)

@@ -1,5 +1,6 @@
 #include "editor/KestrinEditor.h"
 
+#include "editor/CabinetPictureFile.h"
 #include "gui/ComboBoxText.h"
 #include "library/FilterThread.h"
 #include "processor/KestrinProcess.h"
@@ -46,6 +47,9 @@ juce::String UserImpulsePopupParam::getPrefixForFile (const juce::String& path)
     if (extension == ".kir")
     {
         // a file too short for its header (or unreadable) reads as a plain user impulse
+        if (! isRegularFile (file))
+            return userImpulsePrefixes[0];
+
         juce::FileInputStream stream (file);
         juce::uint8 header[14] {};
         if (! stream.openedOk() || stream.read (header, 14) != 14)

@@ -3,6 +3,7 @@
 #include "editor/PanelTestSupport.h"
 
 #include "gui/KestrinDrawableButton.h"
+#include "gui/KestrinSlider.h"
 #include "library/FilterThread.h"
 #include "library/UsersInfo.h"
 #include "library/LibraryFixtures.h"
@@ -135,6 +136,8 @@ TEST_F (CabinetMenuTest, TheArrowsWrapPastBothEndsOfTheList)
     EXPECT_EQ (p.getSelectedListIndex(), total - 1) << "before the first comes the last";
     EXPECT_FLOAT_EQ (processor.getParameter (10), 0.001f * (float) processor.getInstanceCabEntry (0).libraryIndex);
     EXPECT_EQ (p.getCabBox()->getText(), processor.getInstanceCabEntry (0).name);
+    EXPECT_EQ (p.getCabBox()->getTooltip(), processor.getInstanceCabEntry (0).name) << "names of 13 characters or more are tooltips";
+    EXPECT_EQ (dynamic_cast<juce::Label&> (find ("Search Label")).getText(), "2 available items");
 
     // a wheel over the cabinet picture steps too, but not while the box is hidden
     mouse.wheel (mouse.centreOf (find ("mpCabMenuComponent")), 0.0f, -1.0f);
@@ -234,4 +237,27 @@ TEST_F (CabinetMenuTest, AFavouriteRoundTripLeavesTheProfileAsItWas)
     juce::MemoryBlock after;
     profile.loadFileAsData (after);
     EXPECT_EQ (after, before) << "the profile is byte-identical after adding and removing";
+}
+
+TEST_F (CabinetMenuTest, ClosingThePanelWithAMenuOrAValueEditorOpenLeavesNothingBehind)
+{
+    const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    for (const juce::String name : { "Cab Box", "Power Amp Models", "Comp Ratio" })
+    {
+        auto& p = openPanel();
+        auto& control = find (name);
+        if (auto* box = dynamic_cast<juce::ComboBox*> (&control))
+            box->showPopup();
+        else if (auto* knob = dynamic_cast<KestrinSlider*> (&control))
+            knob->editValueAsText();
+        kestrin::test::dispatchPendingMessages();
+
+        window.content.removeChildComponent (&p);
+        delete &p;
+        panel = nullptr;
+        kestrin::test::dispatchMessagesUntil ([&] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0
+                                                           && juce::Desktop::getInstance().getNumComponents() == windowsBefore; }, 2000);
+        EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0) << name;
+        EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore) << name << ": " << juce::Desktop::getInstance().getComponent (windowsBefore)->getName();
+    }
 }

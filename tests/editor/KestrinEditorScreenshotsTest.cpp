@@ -36,9 +36,21 @@ int distinctColours (const juce::Image& shot, juce::Rectangle<int> area)
     return (int) colours.size();
 }
 
+bool ownDisplay()
+{
+    // Windows of tests running beside these would lie over the panel on a shared display.
+    return juce::SystemStats::getEnvironmentVariable ("KESTRIN_OWN_DISPLAY", {}) == "1";
+}
+
 class PanelScreenshots : public kestrin::test::ImpulseFolderSettings, public kestrin::test::PanelFixture
 {
 protected:
+    void SetUp() override
+    {
+        if (! ownDisplay())
+            GTEST_SKIP() << "needs an X display of its own, large enough for the panel (the panel_screenshots test)";
+    }
+
     /** Shows the panel at the scale and writes what the X server shows; false when the display is too small. */
     bool capture (float scale, const juce::String& name, juce::Image& shot)
     {
@@ -71,6 +83,9 @@ TEST_F (PanelScreenshots, ALibraryCabinetAtEachScale)
 {
     for (int row : { 3, 9, 18, 26, 29, 35 })
         setHost (row, 1.0f);
+    setHost (11, 0.25f);
+    processor.prepareToPlay (48000.0, 512);   // the line's cabinet loads and names its microphones
+    kestrin::test::dispatchMessagesUntil ([this] { return processor.getMicRecord (0, 0).name.isNotEmpty(); }, 5000);
 
     int shown = 0;
     for (const float s : { 0.5f, 0.75f, 1.0f })
