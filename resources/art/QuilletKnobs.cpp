@@ -45,7 +45,8 @@ juce::Image modulePanel (const juce::String& caption, const juce::String& low, c
     const auto captionWidth = knobCentre.x - knobRadius - 40.0f;
     drawEngravedText (g, caption, { 30.0f, 30.0f, juce::jmax (90.0f, captionWidth), 24.0f }, latoFont (Cut::black, 17.0f),
                       text, juce::Justification::centredLeft);
-    drawEngravedText (g, "QUILLET", { 30.0f, 56.0f, 90.0f, 14.0f }, latoFont (Cut::book, 10.0f),
+    if (caption.isNotEmpty())
+        drawEngravedText (g, "QUILLET", { 30.0f, 56.0f, 90.0f, 14.0f }, latoFont (Cut::book, 10.0f),
                       juce::Colour (0xffa8a296), juce::Justification::centredLeft);
 
     for (int i = 0; i <= 10; ++i)
@@ -58,8 +59,8 @@ juce::Image modulePanel (const juce::String& caption, const juce::String& low, c
     }
 
     const auto small = latoFont (Cut::bold, 10.0f);
-    drawEngravedText (g, low, { knobCentre.x - knobRadius - 34.0f, knobCentre.y + knobRadius - 6.0f, 30.0f, 12.0f }, small, text);
-    drawEngravedText (g, high, { knobCentre.x + knobRadius + 4.0f, knobCentre.y + knobRadius - 6.0f, 30.0f, 12.0f }, small, text);
+    drawEngravedText (g, low, { knobCentre.x - knobRadius - 46.0f, knobCentre.y + knobRadius - 6.0f, 44.0f, 12.0f }, small, text);
+    drawEngravedText (g, high, { knobCentre.x + knobRadius + 2.0f, knobCentre.y + knobRadius - 6.0f, 44.0f, 12.0f }, small, text);
     return image;
 }
 
@@ -95,14 +96,14 @@ const auto compressionPanel = [] { return modulePanel ("COMPRESSOR", "OFF", "MAX
 
 juce::Image renderDistanceBackground()
 {
-    auto image = modulePanel ("DISTANCE", "NEAR", "FAR", centreOf (38, 6, 93, 93), 0.0f, juce::Colour (0xff2a2c31), 7105);
+    auto image = modulePanel ({}, {}, {}, centreOf (38, 6, 93, 93), 0.0f, juce::Colour (0xff2a2c31), 7105);
     juce::Graphics g (image);
     // The recessed window of the distance display.
     const juce::Rectangle<float> window (140.0f, 12.0f, 178.0f, 72.0f);
     g.setColour (juce::Colour (0xff0b0c0e));
     g.fillRoundedRectangle (window, 5.0f);
     drawBevel (g, window, 5.0f, 2.0f, 1.0f, false);
-    drawEngravedText (g, "MIC  <->  CAB", { 150.0f, 86.0f, 160.0f, 16.0f }, latoFont (Cut::bold, 11.0f), juce::Colour (0xffe8e2d2));
+    drawEngravedText (g, "DISTANCE   NEAR - FAR", { 140.0f, 86.0f, 180.0f, 16.0f }, latoFont (Cut::bold, 11.0f), juce::Colour (0xffe8e2d2));
     return image;
 }
 

@@ -21,17 +21,22 @@ juce::Image rackPanel (int w, int h, uint32_t seed, const juce::String& caption,
     return image;
 }
 
-juce::Image renderInputPanel (int h)
+/** Strip A's input unit holds the knob at the left, the meter and the link switch at the
+    right; strip B's unit the meter in the middle and the knob at the right. */
+juce::Image renderInputPanel (int h, float knobX, float windowX, bool withLink)
 {
     auto image = rackPanel (355, h, 7201 + (uint32_t) h, "INPUT", { 20.0f, 10.0f, 80.0f, 20.0f });
     juce::Graphics g (image);
     drawEngravedText (g, "BOOST", { 20.0f, 30.0f, 80.0f, 16.0f }, latoFont (Cut::bold, 11.0f), cream.withAlpha (0.8f),
                       juce::Justification::centredLeft);
-    drawEngravedText (g, "0 dB", { 52.0f, 88.0f, 40.0f, 14.0f }, latoFont (Cut::bold, 10.0f), cream);
-    drawEngravedText (g, "+24", { 118.0f, 88.0f, 40.0f, 14.0f }, latoFont (Cut::bold, 10.0f), cream);
-    drawEngravedText (g, "LINK", { 248.0f, 92.0f, 60.0f, 14.0f }, latoFont (Cut::bold, 10.0f), cream);
-    // The meter's window beside the LEDs.
-    const juce::Rectangle<float> window (198.0f, 10.0f, 40.0f, (float) h - 20.0f);
+    drawEngravedText (g, "0 dB", { knobX - 18.0f, 88.0f, 40.0f, 14.0f }, latoFont (Cut::bold, 10.0f), cream);
+    drawEngravedText (g, "+24", { knobX + 48.0f, 88.0f, 40.0f, 14.0f }, latoFont (Cut::bold, 10.0f), cream);
+
+    if (withLink)
+        drawEngravedText (g, "LINK", { 300.0f, 40.0f, 50.0f, 14.0f }, latoFont (Cut::bold, 10.0f), cream);
+
+    // The meter's window behind the LEDs.
+    const juce::Rectangle<float> window (windowX, 10.0f, 40.0f, (float) h - 20.0f);
     g.setColour (juce::Colour (0xff0c0d0f));
     g.fillRoundedRectangle (window, 4.0f);
     drawBevel (g, window, 4.0f, 2.0f, 1.0f, false);
@@ -297,8 +302,8 @@ juce::Image renderPlate()
     return image;
 }
 
-const Registration inputA { { "quillet_input_panel_a", 355, 114, 1, "png", [] { return renderInputPanel (114); } } };
-const Registration inputB { { "quillet_input_panel_b", 355, 112, 1, "png", [] { return renderInputPanel (112); } } };
+const Registration inputA { { "quillet_input_panel_a", 355, 114, 1, "png", [] { return renderInputPanel (114, 61.0f, 198.0f, true); } } };
+const Registration inputB { { "quillet_input_panel_b", 355, 112, 1, "png", [] { return renderInputPanel (112, 229.0f, 128.0f, false); } } };
 const Registration output { { "quillet_output_panel", 353, 194, 1, "png", [] { return renderOutputPanel(); } } };
 const Registration frame { { "quillet_meter_frame", 171, 123, 1, "png", [] { return renderMeterFrame (false); } } };
 const Registration frameMuted { { "quillet_meter_frame_muted", 171, 123, 1, "png", [] { return renderMeterFrame (true); } } };

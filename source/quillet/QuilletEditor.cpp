@@ -16,6 +16,7 @@
 #include "gui/KestrinVUMeter.h"
 #include "gui/PowerAmpSlider.h"
 #include "gui/SubMenuComboBox.h"
+#include "editor/UpdateDialogComponent.h"
 #include "processor/KestrinProcess.h"
 #include "processor/MainTreatment.h"
 #include "quillet/QuilletPictures.h"
@@ -74,31 +75,31 @@ ComponentType* QuilletEditor::make (Args&&... args)
     return c;
 }
 
-QuilletEditor::QuilletEditor (KestrinProcess& processor)
-    : juce::AudioProcessorEditor (processor), mProcessor (&processor)
+QuilletEditor::QuilletEditor (KestrinProcess& owner)
+    : juce::AudioProcessorEditor (owner), mProcessor (&owner)
 {
     traceLog (1, "QuilletEditor constructor");
 
-    mMainTreatment = &processor.getPresetManager();
+    mMainTreatment = &owner.getPresetManager();
     mPresetFolder = juce::File (mMainTreatment->getPresetFolder());
 
     mInfoFont = mediumFont (18.0f);
     mSmallFont = juce::Font (15.0f);
     mLabelFont = juce::Font (18.0f);
 
-    auto& lookAndFeel = mLookAndFeel.get();
-    lookAndFeel.mfScale = processor.getGuiScale();
-    lookAndFeel.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff411385));
-    lookAndFeel.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
-    lookAndFeel.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
-    setLookAndFeel (&lookAndFeel);
-    mTooltipWindow->setLookAndFeel (&lookAndFeel);
+    auto& shared = mLookAndFeel.get();
+    shared.mfScale = owner.getGuiScale();
+    shared.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff411385));
+    shared.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
+    shared.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
+    setLookAndFeel (&shared);
+    mTooltipWindow->setLookAndFeel (&shared);
 
     addKeyListener (this);
 
     for (int i = 0; i < 2; ++i)
     {
-        mCabIndex[i] = processor.getInstanceCabEntry (i).listIndex;
+        mCabIndex[i] = owner.getInstanceCabEntry (i).listIndex;
         mCabIndexAbove[i] = mCabIndexBelow[i] = -1;
     }
 
@@ -140,7 +141,7 @@ QuilletEditor::QuilletEditor (KestrinProcess& processor)
     mLinkButton->setImages (get ("quillet_link_off"), get ("quillet_link_on"));
     mLinkButton->addListener (this);
     mLinkButton->setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    mLinkButton->setValue (processor.isPairLinked (0) ? 1.0 : 0.0, juce::dontSendNotification);
+    mLinkButton->setValue (owner.isPairLinked (0) ? 1.0 : 0.0, juce::dontSendNotification);
 
     for (int i = 0; i < 2; ++i)
     {
@@ -165,9 +166,9 @@ QuilletEditor::QuilletEditor (KestrinProcess& processor)
     bindControls();
     startTimer (50);
 
-    processor.getEventHandler().addListener (this);
+    owner.getEventHandler().addListener (this);
 
-    auto& filter = processor.getFilterThread();
+    auto& filter = owner.getFilterThread();
     {
         auto lists = filter.getLockedLists();
 
@@ -180,7 +181,7 @@ QuilletEditor::QuilletEditor (KestrinProcess& processor)
 
     fillRackComponents();
     mAnimator.addChangeListener (this);
-    setEditorScale (processor.getGuiScale());
+    setEditorScale (owner.getGuiScale());
 }
 
 QuilletEditor::~QuilletEditor()
@@ -263,6 +264,8 @@ void QuilletEditor::buildPresetBlock()
     }
 
     mUpdatePanelImage = get ("quillet_update_room");
+    mUpdatePanel = make<UpdateDialogComponent> (*mProcessor);
+    addChildComponent (mUpdatePanel);
 }
 
 void QuilletEditor::buildRooms()

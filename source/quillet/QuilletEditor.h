@@ -22,6 +22,7 @@ class KestrinRotaryVuMeter;
 class KestrinAnimImage;
 class BackgroundSlider;
 class PowerAmpSlider;
+class UpdateDialogComponent;
 
 /** The Quillet view: two strips of macro controls in a flight case in front of two room
     pictures. Strip A (0) edits line 0, strip B (1) line 1; while that pair is linked the
@@ -38,7 +39,7 @@ class QuilletEditor : public juce::AudioProcessorEditor,
                       public ResizableEditor
 {
 public:
-    explicit QuilletEditor (KestrinProcess& processor);
+    explicit QuilletEditor (KestrinProcess& owner);
     ~QuilletEditor() override;
 
     void paint (juce::Graphics&) override {}
@@ -116,6 +117,7 @@ public:
     KestrinDrawableButton* mInfosButton = nullptr;
     juce::SharedResourcePointer<juce::TooltipWindow> mTooltipWindow;
     int mEditorWidth = 0, mEditorHeight = 0;
+    UpdateDialogComponent* mUpdatePanel = nullptr;
     juce::File mPresetFolder;
     KestrinComboBox* mPresetBox = nullptr;
     KestrinDrawableButton* mConvertButton = nullptr;

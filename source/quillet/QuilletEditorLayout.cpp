@@ -11,6 +11,7 @@
 #include "gui/KestrinVUMeter.h"
 #include "gui/PowerAmpSlider.h"
 #include "gui/SubMenuComboBox.h"
+#include "editor/UpdateDialogComponent.h"
 #include "processor/KestrinProcess.h"
 #include "quillet/QuilletPictures.h"
 
@@ -112,6 +113,10 @@ void QuilletEditor::resized()
 
     for (int i = 0; i < 2; ++i)
         crossFadeRoomBackground (i);
+
+    mUpdatePanel->mfScale = 0.5f;
+    mUpdatePanel->setBounds (0, 0, mUpdatePanelImage.getWidth() / 2, mUpdatePanelImage.getHeight() / 2);
+    mUpdatePanel->setCentreRelative (0.5f, 0.5f);
 }
 
 void QuilletEditor::placeFlyCase (int i)

@@ -3,6 +3,7 @@
 
 #include "QuilletTestSupport.h"
 
+#include "editor/UpdateDialogComponent.h"
 #include "gui/BackgroundSlider.h"
 #include "gui/KestrinComboBox.h"
 #include "gui/KestrinDrawableButton.h"
@@ -172,6 +173,10 @@ TEST (QuilletView, SizesAndMetersAtEachScaleLinkedAndUnlinked)
             EXPECT_TRUE (e.mRoomPicture[0][0]->isVisible());
             EXPECT_EQ (e.mFlyCaseImage->getBounds(), juce::Rectangle<int> (0, 0, r (2199, c.scale), r (1260, c.scale)));
             EXPECT_EQ (e.mToneSlider[0]->mfScale, c.scale);
+            EXPECT_EQ (e.mUpdatePanel->getBounds().getWidth(), 554);
+            EXPECT_EQ (e.mUpdatePanel->getBounds().getHeight(), 434);
+            EXPECT_LE (e.mUpdatePanel->getBounds().getCentre().getDistanceFrom (e.getLocalBounds().getCentre()), 1);   // an odd width
+            EXPECT_FALSE (e.mUpdatePanel->isVisible());
         }
 }
 
@@ -399,3 +404,34 @@ TEST (QuilletView, ClosingTheViewLeavesNoDefaultLookAndFeelBehind)
 
     EXPECT_EQ (dynamic_cast<KestrinLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
 }
+
+TEST (QuilletView, PressesThroughTheWindowReachTheHost)
+{
+    QuilletHarness view;
+    auto& peer = *view.shell->getPeer();
+    auto time = juce::Time::currentTimeMillis();
+    const auto press = [&] (juce::Component& c)
+    {
+        const auto p = view.shell->getLocalPoint (&c, c.getLocalBounds().getCentre()).toFloat();
+        for (auto mods : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
+        {
+            juce::ModifierKeys::currentModifiers = mods;
+            peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, mods, juce::MouseInputSource::defaultPressure,
+                                   juce::MouseInputSource::defaultOrientation, time += 20);
+            dispatchPendingMessages();
+        }
+        time += 1000;
+    };
+
+    press (view.find ("Mute B"));
+    EXPECT_EQ (view.value (139), 1.0f);
+    EXPECT_EQ (view.host.begins[139], 1);
+    EXPECT_EQ (view.host.ends[139], 1);
+    EXPECT_TRUE (view.editor->mOutputMeterImage[1]->getImage() != view.editor->mOutputMeterImage[0]->getImage());
+
+    press (view.find ("Link"));
+    EXPECT_TRUE (view.processor->isPairLinked (0));
+    EXPECT_EQ (view.editor->getWidth(), 1099);
+    EXPECT_EQ (view.shell->getWidth(), 1099);
+}
+
