@@ -104,6 +104,9 @@ public:
         closeEditor();
         window.removeFromDesktop();
         processor.reset();
+
+        // The next processor of this test process starts from the defaults again.
+        removePluginSettings();
     }
 
     void openEditor()
