@@ -44,13 +44,20 @@ TEST (QuilletScreenshots, EachScaleLinkedAndUnlinked)
         GTEST_SKIP() << "the screen is smaller than 2199 x 1260";
 
     const std::pair<int, const char*> scales[] = { { 0, "0.5" }, { 1, "0.75" }, { 2, "1" } };
+    int room = 0;
     const auto folder = screenshotFolder();
     folder.createDirectory();
 
     for (auto [sizeIndex, scale] : scales)
         for (const auto linked : { false, true })
         {
-            QuilletHarness view (sizeIndex, linked);
+            QuilletHarness view (sizeIndex, linked, true);
+
+            // Each picture shows other rooms, so the set shows all eight.
+            for (int strip = 0; strip < 2; ++strip)
+                view.processor->setParameter (QuilletEditor::hostIndex (strip, 36), (float) (room++ % 8) / 9.0f);
+
+            view.tick();
             const auto shot = kestrin::host::captureWhenSettled (*view.shell, 800, 8000);
             const auto name = juce::String ("quillet-") + scale + (linked ? "-linked" : "");
             SCOPED_TRACE (name);

@@ -42,7 +42,8 @@ struct QuilletHostRecorder : juce::AudioProcessorListener
 class QuilletHarness
 {
 public:
-    explicit QuilletHarness (int sizeIndex = 2, bool linked = false)
+    /** Off screen unless asked, so the view never takes the shared display's pointer or keys. */
+    explicit QuilletHarness (int sizeIndex = 2, bool linked = false, bool onScreen = false)
     {
         setenv ("KESTRIN_GUI_SIZE", juce::String (sizeIndex).toRawUTF8(), 1);
         processor = std::make_unique<KestrinProcess>();
@@ -50,7 +51,8 @@ public:
         processor->setPairLinked (0, linked);
 
         shell = processor->createEditorIfNeeded();
-        shell->setTopLeftPosition (0, 0);
+        shell->setTopLeftPosition (onScreen ? 0 : -6000, onScreen ? 0 : -6000);
+        shell->setWantsKeyboardFocus (false);
         shell->addToDesktop (0);
         shell->setVisible (true);
 
@@ -80,7 +82,7 @@ public:
         dispatchMessagesUntil ([this] { return shell->isShowing(); });
         dispatchPendingMessages();
 
-        // The tests step the view's timer themselves, so its ticks are counted from here.
+        // The tests step the view's timer themselves.
         editor->stopTimer();
         editor->mTickCount = 0;
     }
@@ -108,6 +110,7 @@ public:
         return found;
     }
 
+    /** One or more ticks of the view's 50 ms timer. */
     void tick (int count = 1)
     {
         for (int i = 0; i < count; ++i)
