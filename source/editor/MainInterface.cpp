@@ -1,7 +1,9 @@
 #include "editor/MainInterface.h"
 
+#include "editor/SimulationInterface.h"
 #include "foundation/TraceLog.h"
 #include "processor/KestrinProcess.h"
+#include "quillet/QuilletEditor.h"
 
 MainInterface::MainInterface (KestrinProcess& owner)
     : juce::AudioProcessorEditor (owner), mProcessor (&owner)
@@ -30,7 +32,20 @@ void MainInterface::deleteChildren()
     mCurrentView = nullptr;
 }
 
-void MainInterface::setView (int)
+void MainInterface::setView (int view)
 {
-    deleteChildren();
+    if (view == 0 || view == 1)
+    {
+        deleteChildren();
+
+        if (view == 0)
+            mCurrentView = new SimulationInterface (*mProcessor);
+        else
+            mCurrentView = new QuilletEditor (*mProcessor);
+
+        addAndMakeVisible (mCurrentView);
+    }
+
+    if (mCurrentView != nullptr)
+        setSize (mCurrentView->getWidth(), mCurrentView->getHeight());
 }

@@ -274,6 +274,8 @@ public:
 private:
     friend class ScopedProcessingSuspender;
     friend class ScopedRestoringFlag;
+    friend class SimulationInterface;   // reads and writes the line and scale fields in place
+    friend class KestrinMixerEditor;
 
     void createParameterObjects();
     void setParameterDefaults();

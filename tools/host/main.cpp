@@ -310,13 +310,11 @@ int showEditor (const EditorOptions& options)
     setenv ("KESTRIN_GUI_SIZE", juce::String (options.guiSizeIndex).toRawUTF8(), 1);
     auto host = loadPlugin (options.bundle, defaultRate, defaultBlockSize, 2);
 
-    if (options.quillet)
-    {
-        host->setValue (quilletModeIndex, 1.0f);
-        juce::AudioBuffer<float> silence (2, host->blockSize());
-        silence.clear();
-        host->process (silence);
-    }
+    // The mode is set either way: a new plug-in object starts in the Quillet mode.
+    host->setValue (quilletModeIndex, options.quillet ? 1.0f : 0.0f);
+    juce::AudioBuffer<float> silence (2, host->blockSize());
+    silence.clear();
+    host->process (silence);
 
     if (! host->openEditor())
         throw CommandError ("the editor cannot be shown (is DISPLAY set?)");
