@@ -1,5 +1,7 @@
 #include "foundation/EventLoopCaller.h"
 
+#include <utility>
+
 #include "foundation/TraceLog.h"
 
 #include <juce_events/juce_events.h>
@@ -137,7 +139,8 @@ void EventLoopCaller::callOnMessageThread (std::function<void()> function)
 
     call->finished.wait (callGuard, [&call] { return call->state == CallState::done || call->state == CallState::killed; });
     const auto state = call->state;
-    const auto error = call->error;
+    // The worker takes the only reference, so the exception is freed on this thread.
+    const auto error = std::exchange (call->error, nullptr);
     callGuard.unlock();
 
     finishCall (id, call);
@@ -210,7 +213,7 @@ void EventLoopCaller::run (PendingCall& call)
 
     {
         const std::lock_guard<std::mutex> guard (call.lock);
-        call.error = error;
+        call.error = std::move (error);
         call.state = CallState::done;
     }
     call.finished.notify_all();
