@@ -198,11 +198,9 @@ void KestrinProcess::writeBackEqualizerMode (int line)
 }
 
 //==============================================================================
-void KestrinProcess::processAfterExciter (float* samples, int n, int line)
+void KestrinProcess::processAfterCompressor (float* samples, int n, int line)
 {
     auto& modules = mModules[(size_t) line];
-    modules.compressor->process (samples, n);
-
     if (editorIsOpen() && line == mCurrentInstance)
         mGainReduction.store (juce::jmin (mGainReduction.load(), modules.compressor->getGainReduction()));
 
