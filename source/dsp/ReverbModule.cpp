@@ -243,24 +243,25 @@ float ReverbModule::halfBandSum (const HalfBandLine& line) noexcept
     return sum;
 }
 
-float ReverbModule::runRoom (StreamState& s, const RoomSettings& r, float input) noexcept
+float ReverbModule::runRoom (std::array<float, numCombs>& combStates, int writePosition, const RoomSettings& r,
+                             float input) noexcept
 {
     float combSum = 0.0f;
 
     for (size_t k = 0; k < (size_t) numCombs; ++k)
     {
         auto& line = delayMemory[k];
-        const float y = line[(size_t) ((s.writePosition + r.combLengths[k] + 1) & lineMask)];
-        const float v = y + s.combStates[k];
-        s.combStates[k] = v * r.combDamping[k];
-        line[(size_t) s.writePosition] = v * r.combFeedback[k] + input;
+        const float y = line[(size_t) ((writePosition + r.combLengths[k] + 1) & lineMask)];
+        const float v = y + combStates[k];
+        combStates[k] = v * r.combDamping[k];
+        line[(size_t) writePosition] = v * r.combFeedback[k] + input;
         combSum += y;
     }
 
     auto& allPassLine = delayMemory[numCombs];
-    const float a = allPassLine[(size_t) ((s.writePosition + r.allPassLength) & lineMask)];
+    const float a = allPassLine[(size_t) ((writePosition + r.allPassLength) & lineMask)];
     const float written = allPassGain * a + combSum;
-    allPassLine[(size_t) s.writePosition] = written;
+    allPassLine[(size_t) writePosition] = written;
     return (a - allPassGain * written) * 0.1666f * 2.0f;
 }
 
@@ -271,7 +272,7 @@ float ReverbModule::processEvenSample (StreamState& s, const RoomSettings& r, fl
     const float decimated = 0.5f * s.evenRing[(size_t) s.evenIndex] + s.decimatorSum;
     roomInputSum += decimated;
 
-    push (s.interpolatorLine, runRoom (s, r, decimated));
+    push (s.interpolatorLine, runRoom (s.combStates, s.writePosition, r, decimated));
     return x0 * r.dryGain + 0.5f * r.wetGain * s.interpolatorLine.taps()[6];
 }
 
@@ -314,13 +315,22 @@ void ReverbModule::processPairs (StreamState& s, const RoomSettings& r, const On
     decimatorSums[0] = s.decimatorSum;
     halfBandSums (odd.data(), numPairs, decimatorSums.data() + 1);
 
+    // Locals: a store to the delay memory could otherwise be the comb states' or the position's.
+    auto combStates = s.combStates;
+    int writePosition = s.writePosition;
+    float inputSum = roomInputSum;
+
     for (int p = 0; p < numPairs; ++p)
     {
         const float decimated = 0.5f * evens[(size_t) p] + decimatorSums[(size_t) p];
-        roomInputSum += decimated;
-        rooms[(size_t) (p + history)] = runRoom (s, r, decimated);
-        s.writePosition = (s.writePosition - 1) & lineMask;
+        inputSum += decimated;
+        rooms[(size_t) (p + history)] = runRoom (combStates, writePosition, r, decimated);
+        writePosition = (writePosition - 1) & lineMask;
     }
+
+    s.combStates = combStates;
+    s.writePosition = writePosition;
+    roomInputSum = inputSum;
 
     halfBandSums (rooms.data(), numPairs, interpolated.data());
 

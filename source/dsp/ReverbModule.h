@@ -123,7 +123,7 @@ private:
     static float halfBandSum (const HalfBandLine& line) noexcept;
     float processEvenSample (StreamState& s, const RoomSettings& r, float x0, float& roomInputSum) noexcept;
     static float processOddSample (StreamState& s, const RoomSettings& r, float x1) noexcept;
-    float runRoom (StreamState& s, const RoomSettings& r, float input) noexcept;
+    float runRoom (std::array<float, numCombs>& combStates, int writePosition, const RoomSettings& r, float input) noexcept;
     void processPairs (StreamState& s, const RoomSettings& r, const OnOffFade& fade, float* block,
                        const float* ramp, int numPairs, float& roomInputSum) noexcept;
     bool convertersAreFinite (float roomInputSum) const noexcept;
