@@ -292,22 +292,39 @@ TEST (ReverbModule, StaysStableOverTheCustomRange)
 
 TEST (ReverbModule, BlockLengthsDoNotChangeTheStream)
 {
-    const auto input = noise (6000, 7);
-    Reverb whole (88200.0, 6), pieces (88200.0, 6);
-    const auto expected = whole.run (input, 64);
-
-    Signal output;
-    size_t offset = 0;
-
-    for (int n = 1; offset < input.size(); n = n % 13 + 2)
+    // Long blocks run whole pairs together, blocks of one or two samples one half at a time.
+    struct Case
     {
-        const size_t end = std::min (input.size(), offset + (size_t) n);
-        const auto part = pieces.run (Signal (input.begin() + (long) offset, input.begin() + (long) end), n);
-        output.insert (output.end(), part.begin(), part.end());
-        offset = end;
-    }
+        int room;
+        float delay;   // custom room only: 0 gives combs of two samples
+        int wholeBlock;
+    };
+    const Case cases[] = { { 6, 0.0f, 64 }, { 1, 0.0f, 256 }, { 8, 0.0f, 128 }, { 8, 0.4f, 130 } };
 
-    EXPECT_EQ (output, expected);
+    for (const auto& c : cases)
+    {
+        const auto input = noise (6000, 7);
+        Reverb whole (88200.0, c.room), pieces (88200.0, c.room);
+
+        if (c.room == ReverbModule::customRoom)
+            for (auto* reverb : { &whole, &pieces })
+                reverb->setCustom (c.delay, 0.8f, 0.4f);
+
+        const auto expected = whole.run (input, c.wholeBlock);
+
+        Signal output;
+        size_t offset = 0;
+
+        for (int n = 1; offset < input.size(); n = n % 13 + 2)
+        {
+            const size_t end = std::min (input.size(), offset + (size_t) n);
+            const auto part = pieces.run (Signal (input.begin() + (long) offset, input.begin() + (long) end), n);
+            output.insert (output.end(), part.begin(), part.end());
+            offset = end;
+        }
+
+        EXPECT_EQ (output, expected) << "room " << c.room << ", blocks of " << c.wholeBlock;
+    }
 }
 
 TEST (ReverbModule, DelayMemoryKeepsItsTailWhileOffUntilReset)
