@@ -72,6 +72,15 @@ int delayLength (double ms, double rate, int longest) noexcept
     return std::min (static_cast<int> (std::nearbyint (ms * rate / 1000.0)) + 1, longest);
 }
 
+/** The smallest power of two that is at least n. */
+int powerOfTwoFrom (int n) noexcept
+{
+    int length = 1;
+    while (length < n)
+        length *= 2;
+    return length;
+}
+
 /** Seconds for a loop of tripSamples samples at the given rate and loop gain to fall by 60 dB. */
 double decaySeconds (double tripSamples, double rate, double loopGain) noexcept
 {
@@ -98,13 +107,29 @@ int ReverbModule::getCombLength (int comb) const noexcept
 void ReverbModule::prepare (double internalRate)
 {
     halfRate = checkedInternalRate (internalRate, "ReverbModule") / 2.0;
+
+    constexpr int unlimited = 1 << 30;
+    const int longestComb = delayLength (70.0 + combOffsetsMs.back(), halfRate, unlimited);
+    const int combLength = powerOfTwoFrom (longestComb + 2);
+    const int allPassLength = powerOfTwoFrom (delayLength (allPassMs, halfRate, unlimited) + 1);
+
+    // New line lengths start from silence; the same lengths keep the memory as it is.
+    if (combMask != combLength - 1 || allPassMask != allPassLength - 1)
+    {
+        combMemory.assign ((size_t) (numCombs * combLength), 0.0f);
+        allPassMemory.assign ((size_t) allPassLength, 0.0f);
+        combMask = combLength - 1;
+        allPassMask = allPassLength - 1;
+        state = {};
+    }
+
     updateRoom();
 }
 
 void ReverbModule::reset() noexcept
 {
-    for (auto& line : delayMemory)
-        line.fill (0.0f);
+    std::fill (combMemory.begin(), combMemory.end(), 0.0f);
+    std::fill (allPassMemory.begin(), allPassMemory.end(), 0.0f);
 
     state = {};
 }
@@ -199,12 +224,12 @@ void ReverbModule::updateRoom() noexcept
 
     for (size_t k = 0; k < (size_t) numCombs; ++k)
     {
-        settings.combLengths[k] = delayLength (70.0 * delay + combOffsetsMs[k], halfRate, lineLength - 2);
+        settings.combLengths[k] = delayLength (70.0 * delay + combOffsetsMs[k], halfRate, std::max (combMask - 1, 1));
         settings.combFeedback[k] = unitRange (e + feedbackOffsets[k]);
         settings.combDamping[k] = unitRange (q + dampingOffsets[k]);
     }
 
-    settings.allPassLength = delayLength (allPassMs, halfRate, lineLength - 1);
+    settings.allPassLength = delayLength (allPassMs, halfRate, std::max (allPassMask, 1));
 
     settings.dryGain = wetAmount <= 0.5f ? 1.0f : 2.0f - 2.0f * wetAmount;
     settings.wetGain = wetAmount <= 0.5f ? 2.0f * wetAmount : wetAmount + 0.5f;
@@ -243,25 +268,25 @@ float ReverbModule::halfBandSum (const HalfBandLine& line) noexcept
     return sum;
 }
 
-float ReverbModule::runRoom (std::array<float, numCombs>& combStates, int writePosition, const RoomSettings& r,
+inline float ReverbModule::runRoom (std::array<float, numCombs>& combStates, int writePosition, const RoomSettings& r,
                              float input) noexcept
 {
     float combSum = 0.0f;
 
     for (size_t k = 0; k < (size_t) numCombs; ++k)
     {
-        auto& line = delayMemory[k];
-        const float y = line[(size_t) ((writePosition + r.combLengths[k] + 1) & lineMask)];
+        float* line = combMemory.data() + k * (size_t) (combMask + 1);
+        const float y = line[(size_t) ((writePosition + r.combLengths[k] + 1) & combMask)];
         const float v = y + combStates[k];
         combStates[k] = v * r.combDamping[k];
         line[(size_t) writePosition] = v * r.combFeedback[k] + input;
         combSum += y;
     }
 
-    auto& allPassLine = delayMemory[numCombs];
-    const float a = allPassLine[(size_t) ((writePosition + r.allPassLength) & lineMask)];
+    float* allPassLine = allPassMemory.data();
+    const float a = allPassLine[(size_t) ((writePosition + r.allPassLength) & allPassMask)];
     const float written = allPassGain * a + combSum;
-    allPassLine[(size_t) writePosition] = written;
+    allPassLine[(size_t) (writePosition & allPassMask)] = written;
     return (a - allPassGain * written) * 0.1666f * 2.0f;
 }
 
@@ -280,7 +305,7 @@ float ReverbModule::processOddSample (StreamState& s, const RoomSettings& r, flo
 {
     push (s.decimatorLine, x1);
     s.decimatorSum = halfBandSum (s.decimatorLine);
-    s.writePosition = (s.writePosition - 1) & lineMask;
+    s.writePosition = (s.writePosition - 1) & combMask;
     return x1 * r.dryGain + r.wetGain * halfBandSum (s.interpolatorLine);
 }
 
@@ -325,7 +350,7 @@ void ReverbModule::processPairs (StreamState& s, const RoomSettings& r, const On
         const float decimated = 0.5f * evens[(size_t) p] + decimatorSums[(size_t) p];
         inputSum += decimated;
         rooms[(size_t) (p + history)] = runRoom (combStates, writePosition, r, decimated);
-        writePosition = (writePosition - 1) & lineMask;
+        writePosition = (writePosition - 1) & combMask;
     }
 
     s.combStates = combStates;
@@ -364,7 +389,7 @@ bool ReverbModule::convertersAreFinite (float roomInputSum) const noexcept
 
 void ReverbModule::process (float* block, int n) noexcept
 {
-    if (onOff.isBypassed() || n <= 0)
+    if (onOff.isBypassed() || n <= 0 || combMemory.empty())
         return;
 
     const float* ramp = context.getRampTable();

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 /** Room reverb of a line: six parallel damped comb filters and one all-pass, run at half the
     internal rate behind a half-band decimator and interpolator. Eight preset rooms set delay,
@@ -77,8 +78,6 @@ public:
     int getAllPassLength() const noexcept { return settings.allPassLength; }
 
 private:
-    static constexpr int lineLength = 16384;
-    static constexpr int lineMask = lineLength - 1;
     static constexpr int halfBandTaps = 12;
     static constexpr int evenRingLength = 7;
     static constexpr int pairChunk = 64;
@@ -113,7 +112,7 @@ private:
         int evenIndex = 0;
         float decimatorSum = 0.0f;
         HalfBandLine interpolatorLine {};
-        int writePosition = lineMask;
+        int writePosition = 0;
         bool oddSampleNext = false;
     };
 
@@ -122,7 +121,7 @@ private:
     static void push (HalfBandLine& line, float newest) noexcept;
     static float halfBandSum (const HalfBandLine& line) noexcept;
     float processEvenSample (StreamState& s, const RoomSettings& r, float x0, float& roomInputSum) noexcept;
-    static float processOddSample (StreamState& s, const RoomSettings& r, float x1) noexcept;
+    float processOddSample (StreamState& s, const RoomSettings& r, float x1) noexcept;
     float runRoom (std::array<float, numCombs>& combStates, int writePosition, const RoomSettings& r, float input) noexcept;
     void processPairs (StreamState& s, const RoomSettings& r, const OnOffFade& fade, float* block,
                        const float* ramp, int numPairs, float& roomInputSum) noexcept;
@@ -135,7 +134,10 @@ private:
     float customDelay = 0.0f, customFeedback = 0.0f, customLowpass = 0.0f;
     float dryWet = 0.0f;
 
-    std::array<std::array<float, lineLength>, numCombs + 1> delayMemory {};
+    // The delay lines are the smallest powers of two that hold the longest delays at the rate,
+    // the six combs' one after another; a line's mask is its length - 1.
+    std::vector<float> combMemory, allPassMemory;
+    int combMask = 0, allPassMask = 0;
     RoomSettings settings {};
     StreamState state {};
     double halfRate = 0.0;
