@@ -23,3 +23,6 @@ void spectrumMultiply (const float* kernel, const float* x, float* y, int fftSiz
 
 /** y += kernel x x, as spectrumMultiply. */
 void spectrumMultiplyAdd (const float* kernel, const float* x, float* y, int fftSize) noexcept;
+
+/** y = base + kernel x x, as spectrumMultiplyAdd; base may be y. */
+void spectrumMultiplyAddTo (const float* kernel, const float* x, const float* base, float* y, int fftSize) noexcept;

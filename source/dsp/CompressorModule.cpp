@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -176,5 +177,35 @@ void CompressorModule::process (float* block, int n) noexcept
     previousThreshold = threshold;
     previousInverseThreshold = inverseThreshold;
     previousMakeUpGain = makeUpGain;
+    onOff.endBlock();
+}
+
+bool CompressorModule::loadSteadyLane (CompressorLaneSet& set, int lane) noexcept
+{
+    if (onOff.isBypassed() || onOff.isFading() || threshold != previousThreshold || makeUpGain != previousMakeUpGain)
+        return false;
+
+    flushRunningState (meanSquare);
+    flushRunningState (level);
+
+    using Set = CompressorLaneSet;
+    const std::pair<int, float> fields[] = {
+        { Set::averaging, averagingCoefficient }, { Set::attack, attackCoefficient },
+        { Set::release, releaseCoefficient },     { Set::threshold, threshold },
+        { Set::inverseThreshold, inverseThreshold }, { Set::exponent, (inverseRatio - 1.0f) * 0.5f },
+        { Set::makeUp, makeUpGain },              { Set::meanSquare, meanSquare },
+        { Set::level, level },                    { Set::gain, 1.0f },
+    };
+    for (const auto& [field, value] : fields)
+        set.values[field][lane] = value;
+
+    return true;
+}
+
+void CompressorModule::storeSteadyLane (const CompressorLaneSet& set, int lane, int /* numSamples */) noexcept
+{
+    meanSquare = set.values[CompressorLaneSet::meanSquare][lane];
+    level = set.values[CompressorLaneSet::level][lane];
+    gain.store (set.values[CompressorLaneSet::gain][lane], std::memory_order_relaxed);
     onOff.endBlock();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/ChainContext.h"
+#include "dsp/CompressorLaneSet.h"
 #include "dsp/OnOffFade.h"
 #include "foundation/ParameterBlock.h"
 
@@ -41,6 +42,14 @@ public:
 
     /** Processes n samples in place on the audio thread. */
     void process (float* block, int n) noexcept;
+
+    /** When this block is steady (on, no switch fade, no threshold or make-up ramp), starts
+        it as process does, writes the compressor into lane `lane` of the set and returns
+        true; otherwise the block must go through process. */
+    bool loadSteadyLane (CompressorLaneSet& set, int lane) noexcept;
+
+    /** Takes back the detector states and the gain of lane `lane` and ends the block. */
+    void storeSteadyLane (const CompressorLaneSet& set, int lane, int numSamples) noexcept;
 
     /** Gain applied to the last sample of the last block (1 = no reduction; 1 while off). */
     float getGainReduction() const noexcept { return gain.load (std::memory_order_relaxed); }

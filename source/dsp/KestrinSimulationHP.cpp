@@ -1,6 +1,7 @@
 #include "dsp/KestrinSimulationHP.h"
 
 #include "dsp/BinProducts.h"
+#include "dsp/KernelPartitionSet.h"
 #include "foundation/RowMapping.h"
 #include "foundation/TraceLog.h"
 
@@ -13,34 +14,11 @@ namespace
 constexpr int longestInternalBlock = 32768;
 constexpr int longestDryDelay = 22;
 
-/** O[0 .. n-1] becomes this block's output and O[n .. n + 1790] its tail, from the
-    inverse transform T and the tail the previous block of m samples left at O[m ..]. */
-void overlapAdd (float* timeBuffer, float* overlap, int n, int m) noexcept
-{
-    constexpr int taps = KestrinSimulationHP::impulseLength;
-    for (int k = 0; k < taps; ++k)
-    {
-        flushDenormal (timeBuffer[k]);
-        overlap[k] = timeBuffer[k] + overlap[m + k];
-    }
-    for (int k = taps; k < n + taps; ++k)
-    {
-        flushDenormal (timeBuffer[k]);
-        overlap[k] = timeBuffer[k];
-    }
-}
-
 bool isSupportedRate (int rate) noexcept
 {
     return rate == 44100 || rate == 48000 || rate == 88200 || rate == 96000 || rate == 176400 || rate == 192000;
 }
 } // namespace
-
-KestrinSimulationHP::KernelRecord::KernelRecord (int size) : fftSize (size)
-{
-    for (auto& buffer : buffers)
-        buffer.allocate (size);
-}
 
 KestrinSimulationHP::KestrinSimulationHP (SimulationHost& owner, ParameterBlock lineParams, int line)
     : host (owner), params (lineParams), lineIndex (line)
@@ -69,14 +47,6 @@ int KestrinSimulationHP::fftSizeForBlock (int n) noexcept
     while (size <= std::max (n, 0) + impulseLength - 1)
         size *= 2;
     return size;
-}
-
-int KestrinSimulationHP::sizeIndexForFftSize (int fftSize) noexcept
-{
-    int index = 0;
-    for (int size = KernelPartitionSet::smallestFftSize; size < fftSize; size *= 2)
-        ++index;
-    return index;
 }
 
 int KestrinSimulationHP::internalBlockSize (int hostBlockSize, int hostRate) noexcept
@@ -112,7 +82,7 @@ void KestrinSimulationHP::prepare()
     {
         std::scoped_lock locks (bufferMutex, kernelMutex);
         computePartitionSize();
-        rebuildKernelStore();
+        resetKernelStore();
     }
 
     if (impulseSource == nullptr)
@@ -135,34 +105,29 @@ void KestrinSimulationHP::computePartitionSize()
 
     const int size = fftSizeForBlock (block);
     partitionSize = size;
-    fftSet.rebuild (size);
-    for (auto* group : { &terms, &termSpectra })
-        for (auto& buffer : *group)
-            buffer.allocate (size);
-    for (auto* group : { &accumulators, &timeBuffers, &overlaps })
-        for (auto& buffer : *group)
-            buffer.allocate (size);
-    for (size_t t = 0; t < termSpectraPointers.size(); ++t)
-        termSpectraPointers[t] = termSpectra[t].data();
+    const int partition = UniformConvolution::partitionSizeForBlock (block);
+    convolutionPartition = partition;
+    convolution.prepare (partition, impulseLength);
 
-    dryLine.assign (static_cast<size_t> (size + longestDryDelay), 0.0f);
+    const int capacity = getMaxSliceLength();
+    for (auto& buffer : terms)
+        buffer.allocate (capacity);
+    silence.allocate (capacity);
+    for (auto& buffer : wet)
+        buffer.allocate (capacity);
+    sharedInput = {};
+
+    dryLine.assign (static_cast<size_t> (capacity + longestDryDelay), 0.0f);
     dryDelay = dryDelayForRate (hostSampleRate.load());
-    termLengths.fill (0);
-    previousBlockLength = 0;
-    ownSpectraReady = false;
+    ownPieceBegun = ownInputReady = false;
+    nonlinearTail = 0;
     termsValid = false;
     fadePending = false;   // a prepared stage starts in its switch position
 }
 
-void KestrinSimulationHP::rebuildKernelStore()
+void KestrinSimulationHP::resetKernelStore()
 {
-    kernelSets.clear();
-    kernelSets.reserve (static_cast<size_t> (fftSet.size()));
-    for (int index = 0; index < fftSet.size(); ++index)
-        kernelSets.emplace_back (fftSet[index].fftSize);
-
     impulsePending = false;
-    swapCountdown = -1;
     activeHalf = 0;
     kernelsHeard = false;
 }
@@ -357,39 +322,51 @@ void KestrinSimulationHP::storeEnabled (bool on)
 
 bool KestrinSimulationHP::messageFitsKernelStore (const ImpulseReadyMessage& message) const noexcept
 {
+    const int count = KernelPartitionSet::countForPartitionSize (partitionSize.load());
     for (const auto& spectra : message.kernelSpectra)
     {
         if (spectra.empty())
             continue;
-        if (spectra.size() != kernelSets.size())
+        if (static_cast<int> (spectra.size()) != count)
             return false;
         for (size_t j = 0; j < spectra.size(); ++j)
-            if (static_cast<int> (spectra[j].size()) != kernelSets[j].fftSize)
+            if (static_cast<int> (spectra[j].size()) != KernelPartitionSet::smallestFftSize << j)
                 return false;
     }
     return true;
 }
 
-void KestrinSimulationHP::installKernels (const ImpulseReadyMessage& message) noexcept
+namespace
+{
+/** The partition spectra of every term's kernel, one term after another, from the smallest
+    kernel spectra of the message (which hold the whole kernel). */
+std::vector<float> partitionKernels (const ImpulseReadyMessage& message, int partition)
+{
+    constexpr int taps = KestrinSimulationHP::impulseLength;
+    const int termSize = UniformConvolution::kernelSpectraSize (partition, taps);
+    std::vector<float> spectra (static_cast<size_t> (termSize * ImpulseReadyMessage::numTerms));
+    FFT_Real_Lib::FFT_float inverse (KernelPartitionSet::smallestFftSize), forward (2 * partition);
+    std::vector<float> kernel (static_cast<size_t> (KernelPartitionSet::smallestFftSize));
+
+    for (int t = 0; t < ImpulseReadyMessage::numTerms; ++t)
+    {
+        const auto& termSpectra = message.kernelSpectra[static_cast<size_t> (t)];
+        const bool present = ! termSpectra.empty();
+        if (present)
+            inverse.inverse (termSpectra[0].data(), kernel.data());
+        UniformConvolution::makePartitionSpectra (present ? kernel.data() : nullptr, taps, partition, forward,
+                                                  spectra.data() + t * termSize);
+    }
+    return spectra;
+}
+} // namespace
+
+void KestrinSimulationHP::installKernels (const std::vector<float>& spectra) noexcept
 {
     const int idle = 1 - activeHalf;
-    for (size_t j = 0; j < kernelSets.size(); ++j)
-    {
-        auto& record = kernelSets[j];
-        for (int t = 0; t < numTerms; ++t)
-        {
-            const auto& spectra = message.kernelSpectra[static_cast<size_t> (t)];
-            float* kernel = record.kernel (idle, t);
-            if (spectra.empty())
-                std::fill (kernel, kernel + record.fftSize, 0.0f);
-            else
-                std::copy (spectra[j].begin(), spectra[j].end(), kernel);
-        }
-    }
-
-    // The idle half restarts its warm-up from silence, so no stale tail reaches the output.
-    overlaps[static_cast<size_t> (idle)].clear();
-    swapCountdown = -1;
+    const auto termSize = spectra.size() / static_cast<size_t> (numTerms);
+    for (int t = 0; t < numTerms; ++t)
+        convolution.setKernel (idle, t, spectra.data() + static_cast<size_t> (t) * termSize);
     impulsePending = true;
 }
 
@@ -399,9 +376,20 @@ void KestrinSimulationHP::handleMessage (const juce::Message& message)
     if (ready == nullptr)
         return;
 
+    // The partition spectra are made before the kernel lock is taken, so the audio thread
+    // waits for no transform; a prepare meanwhile is seen by the size check below.
+    const int partition = convolutionPartition.load();
+    if (partition > 0 && ready->partitionSize != 0 && ready->partitionSize == partitionSize.load()
+        && messageFitsKernelStore (*ready))
     {
+        const auto spectra = partitionKernels (*ready, partition);
         const std::lock_guard<std::mutex> lock (kernelMutex);
-        acceptImpulse (*ready);
+        if (partition == convolution.getPartitionSize())
+            acceptImpulse (*ready, spectra);
+    }
+    else if (ready->partitionSize != 0 && ready->partitionSize == partitionSize.load())
+    {
+        traceLog ("KestrinSimulationHP: line %d ignored an impulse whose spectra do not fit its kernel store", lineIndex);
     }
 
     // Only the impulse source's thread delivers, so this is the only writer.
@@ -409,104 +397,126 @@ void KestrinSimulationHP::handleMessage (const juce::Message& message)
         answeredRequest = ready->requestNumber;
 }
 
-void KestrinSimulationHP::acceptImpulse (const ImpulseReadyMessage& message)
+void KestrinSimulationHP::acceptImpulse (const ImpulseReadyMessage& message, const std::vector<float>& spectra)
 {
-    if (message.partitionSize == 0 || message.partitionSize != partitionSize.load())
+    if (message.partitionSize != partitionSize.load())
         return;
-
-    if (! messageFitsKernelStore (message))
-    {
-        traceLog ("KestrinSimulationHP: line %d ignored an impulse whose spectra do not fit its kernel store", lineIndex);
-        return;
-    }
 
     host.setCabinetMissing (lineIndex, message.cabinetMissing);
     {
         const std::lock_guard<std::mutex> displayLock (displayMutex);
         displayImpulse = message.displayImpulse;
     }
-    installKernels (message);
+    installKernels (spectra);
     host.postImpulseUpdated (lineIndex);
 }
 
-void KestrinSimulationHP::clearOverlaps()
+void KestrinSimulationHP::clearHistory()
 {
     std::scoped_lock locks (bufferMutex, kernelMutex);
-    for (auto& overlap : overlaps)
-        overlap.clear();
+    convolution.clearHistory();
+    nonlinearTail = 0;
 }
 
 // Audio thread -----------------------------------------------------------------------------
 
-void KestrinSimulationHP::process (float* block, int n, int /*fftSize*/, int sizeIndex) noexcept
+void KestrinSimulationHP::process (float* block, int n) noexcept
 {
-    ownSpectraReady = false;
-    runBlock (block, n, sizeIndex, nullptr);
+    ownInputReady = false;
+    runBlock (block, n, nullptr);
 }
 
-void KestrinSimulationHP::convolve (float* block, int n, int /*fftSize*/, int sizeIndex, const float* const* spectra) noexcept
+void KestrinSimulationHP::convolve (float* block, int n, const ConvolutionInput* input) noexcept
 {
-    const bool ownReady = ownSpectraReady && ownSpectraLength == n;
-    ownSpectraReady = false;
-    runBlock (block, n, sizeIndex, spectra != nullptr ? spectra : (ownReady ? getTermSpectra() : nullptr));
+    const bool ownReady = ownInputReady && ownInputLength == n;
+    ownInputReady = false;
+    if (input == nullptr && ownReady)
+        input = &sharedInput;
+    if (input != &sharedInput)
+        ownPieceBegun = false;
+    runBlock (block, n, input);
 }
 
-void KestrinSimulationHP::computeInputTerms (float* block, int n, int sizeIndex) noexcept
+int KestrinSimulationHP::termsInUse (bool overloadOn) const noexcept
 {
-    ownSpectraReady = false;
+    return overloadOn || nonlinearTail > 0 ? numTerms : 1;
+}
+
+void KestrinSimulationHP::computeInputTerms (float* block, int n) noexcept
+{
+    ownInputReady = ownPieceBegun = false;
     termsValid = false;
     if (block == nullptr || n <= 0)
         return;
 
     const std::unique_lock<std::mutex> buffersLock (bufferMutex, std::try_to_lock);
-    if (! buffersLock.owns_lock() || kernelSets.empty() || n > getMaxSliceLength())
+    if (! buffersLock.owns_lock() || convolution.getPartitionSize() == 0 || n > getMaxSliceLength())
         return;
     if (! enabled.load() && ! fadePending.load())
         return;
 
-    computeTerms (block, n, chooseSizeIndex (n, sizeIndex), host.isOverloadUsedByAnyLine());
-    ownSpectraReady = true;
-    ownSpectraLength = n;
+    const bool allTerms = host.isOverloadUsedByAnyLine();
+    computeTerms (block, n, allTerms);
+    sharedInput = {};
+    sharedInput.length = n;
+    sharedInput.phase = convolution.getPhase();
+    sharedInput.partitionSize = convolution.getPartitionSize();
+    for (int t = 0; t < (allTerms ? numTerms : 1); ++t)
+        sharedInput.samples[static_cast<size_t> (t)] = terms[static_cast<size_t> (t)].data();
+
+    // The piece is begun here when this line's own convolution takes exactly these terms,
+    // so the lines sharing the input can use its window spectra.
+    const bool overloadOn = overload.load() != 0.0f;
+    const int ownTerms = termsInUse (overloadOn);
+    const bool sameTerms = ownTerms == 1 || (overloadOn && allTerms);
+    if (sameTerms && sharedInput.phase + n <= sharedInput.partitionSize)
+    {
+        ConvolutionInput own = sharedInput;
+        for (int t = ownTerms; t < numTerms; ++t)
+            own.samples[static_cast<size_t> (t)] = nullptr;
+        convolution.beginPiece (own, n);
+        for (int t = 0; t < ownTerms; ++t)
+        {
+            sharedInput.spectra[static_cast<size_t> (t)] = convolution.getWindowSpectrum (t);
+            sharedInput.windowHistory[static_cast<size_t> (t)] = convolution.getWindowHistory (t);
+        }
+        ownPieceBegun = true;
+    }
+
+    ownInputReady = true;
+    ownInputLength = n;
     termsValid = true;
 }
 
-int KestrinSimulationHP::chooseSizeIndex (int n, int sizeIndex) const noexcept
-{
-    const bool usable = sizeIndex >= 0 && sizeIndex < static_cast<int> (kernelSets.size())
-                     && kernelSets[static_cast<size_t> (sizeIndex)].fftSize > n + impulseLength - 1;
-    return usable ? sizeIndex : sizeIndexForFftSize (fftSizeForBlock (n));
-}
-
-void KestrinSimulationHP::runBlock (float* block, int n, int sizeIndex, const float* const* spectra) noexcept
+void KestrinSimulationHP::runBlock (float* block, int n, const ConvolutionInput* input) noexcept
 {
     if (block == nullptr || n <= 0)
         return;
 
     const std::unique_lock<std::mutex> buffersLock (bufferMutex, std::try_to_lock);
-    if (! buffersLock.owns_lock() || kernelSets.empty())
+    if (! buffersLock.owns_lock() || convolution.getPartitionSize() == 0)
         return;
 
-    // The impulse worker holds the kernel lock only while it fills the idle half; meanwhile
-    // this block runs on the active half alone.
+    // The impulse worker holds the kernel lock only while it copies into the idle half;
+    // meanwhile this block runs on the active half alone.
     const std::unique_lock<std::mutex> kernelsLock (kernelMutex, std::try_to_lock);
     const bool kernelsLocked = kernelsLock.owns_lock();
 
     const int longest = getMaxSliceLength();
     if (n <= longest)
     {
-        runSlice (block, n, chooseSizeIndex (n, sizeIndex), spectra, kernelsLocked);
+        runSlice (block, n, input, kernelsLocked);
         return;
     }
 
     for (int start = 0; start < n; start += longest)
-    {
-        const int length = std::min (longest, n - start);
-        runSlice (block + start, length, chooseSizeIndex (length, -1), nullptr, kernelsLocked);
-    }
+        runSlice (block + start, std::min (longest, n - start), nullptr, kernelsLocked);
 }
 
-void KestrinSimulationHP::runSlice (float* block, int n, int sizeIndex, const float* const* spectra, bool kernelsLocked) noexcept
+void KestrinSimulationHP::runSlice (float* block, int n, const ConvolutionInput* input, bool kernelsLocked) noexcept
 {
+    const bool begun = ownPieceBegun && input == &sharedInput;
+    ownPieceBegun = false;
     if (kernelsLocked && impulsePending && ! kernelsHeard)
         startWithPendingKernels();
 
@@ -516,53 +526,119 @@ void KestrinSimulationHP::runSlice (float* block, int n, int sizeIndex, const fl
         const float* dry = loadDryBlock (block, n);
         std::copy (dry, dry + n, block);
         keepDryHistory (n);
-        previousBlockLength = n;
+        if (begun)
+            convolution.endPiece();
+        convolution.skip (begun ? 0 : n);
+        nonlinearTail = 0;
         return;
     }
 
     kernelsHeard = true;
 
-    const bool allTerms = overload.load() != 0.0f;
-    const float* const* inputSpectra = spectra != nullptr ? spectra : computeTerms (block, n, sizeIndex, allTerms);
+    const bool overloadOn = overload.load() != 0.0f;
+    if (overloadOn)
+        nonlinearTail = convolution.getTailLength();
+    const int usedTerms = termsInUse (overloadOn);
     const bool pending = kernelsLocked && impulsePending;
 
-    convolveHalf (activeHalf, sizeIndex, inputSpectra, n, allTerms);
-    if (pending)
-    {
-        convolveHalf (1 - activeHalf, sizeIndex, inputSpectra, n, allTerms);
-        if (swapCountdown < 0)
-        {
-            const int fftSize = kernelSets[static_cast<size_t> (sizeIndex)].fftSize;
-            swapCountdown = std::max (1, (fftSize + n - 1) / n);
-        }
-    }
+    convolveSlice (sliceInput (block, n, input, usedTerms, overloadOn), n, usedTerms, begun, pending);
+    if (! overloadOn)
+        nonlinearTail = std::max (0, nonlinearTail - n);
 
     const float* dry = loadDryBlock (block, n);
-    previousBlockLength = n;
-    writeOutput (block, n, dry, on, fade, pending, kernelsLocked);
+    writeOutput (block, n, dry, on, fade, pending);
     keepDryHistory (n);
+}
+
+ConvolutionInput KestrinSimulationHP::sliceInput (float* block, int n, const ConvolutionInput* input, int usedTerms,
+                                                  bool overloadOn) noexcept
+{
+    ConvolutionInput slice;
+    slice.length = n;
+    if (input != nullptr)
+    {
+        slice = *input;
+        for (int t = usedTerms; t < numTerms; ++t)
+            slice.samples[static_cast<size_t> (t)] = slice.spectra[static_cast<size_t> (t)] = nullptr;
+        if (usedTerms == 1 || (overloadOn && slice.samples[1] != nullptr))
+            return slice;
+    }
+    else
+    {
+        // The block itself stays unchanged until the output is written.
+        if (overloadOn)
+            computeTerms (block, n, true);
+        slice.samples[0] = overloadOn ? terms[0].data() : block;
+        if (usedTerms == 1)
+            return slice;
+    }
+
+    // Square and cube: this line's own when its overload is on, else silence while the
+    // tails of the earlier ones sound out.
+    if (overloadOn)
+    {
+        const float* x = slice.samples[0];
+        float* square = terms[1].data();
+        float* cube = terms[2].data();
+        if (input != nullptr)
+            for (int k = 0; k < n; ++k)
+            {
+                square[k] = x[k] * x[k];
+                cube[k] = square[k] * x[k];
+            }
+    }
+    for (int t = 1; t < numTerms; ++t)
+    {
+        slice.samples[static_cast<size_t> (t)] = overloadOn ? terms[static_cast<size_t> (t)].data() : silence.data();
+        slice.spectra[static_cast<size_t> (t)] = nullptr;
+    }
+    return slice;
+}
+
+void KestrinSimulationHP::convolveSlice (const ConvolutionInput& input, int n, int usedTerms, bool begun, bool pending) noexcept
+{
+    const int partition = convolution.getPartitionSize();
+    for (int offset = 0; offset < n;)
+    {
+        const int length = std::min (n - offset, partition - convolution.getPhase());
+        if (! (begun && offset == 0))
+        {
+            ConvolutionInput piece = input;
+            piece.length = length;
+            for (int t = 0; t < numTerms; ++t)
+            {
+                auto& samples = piece.samples[static_cast<size_t> (t)];
+                if (samples != nullptr)
+                    samples += offset;
+                if (offset > 0 || length != n)
+                    piece.spectra[static_cast<size_t> (t)] = nullptr;
+            }
+            convolution.beginPiece (piece, length);
+        }
+
+        convolution.convolveHalf (activeHalf, usedTerms, wet[static_cast<size_t> (activeHalf)].data() + offset);
+        if (pending)
+            convolution.convolveHalf (1 - activeHalf, usedTerms, wet[static_cast<size_t> (1 - activeHalf)].data() + offset);
+        convolution.endPiece();
+        offset += length;
+    }
 }
 
 void KestrinSimulationHP::startWithPendingKernels() noexcept
 {
-    // The idle half's overlap was cleared when its kernels were installed, as the
-    // stream's history is silence after prepare: no warm-up is needed.
+    // The stream's history is silence after prepare: the new half is used at once.
     activeHalf = 1 - activeHalf;
     impulsePending = false;
-    swapCountdown = -1;
     kernelsHeard = true;
 }
 
-const float* const* KestrinSimulationHP::computeTerms (float* block, int n, int sizeIndex, bool allTerms) noexcept
+void KestrinSimulationHP::computeTerms (float* block, int n, bool allTerms) noexcept
 {
-    auto& fft = fftSet[sizeIndex].fft;
     float* x = terms[0].data();
     if (! allTerms)
     {
         std::copy (block, block + n, x);
-        clearTermTail (0, n);
-        fft.forward (x, termSpectra[0].data());
-        return getTermSpectra();
+        return;
     }
 
     float* square = terms[1].data();
@@ -574,39 +650,6 @@ const float* const* KestrinSimulationHP::computeTerms (float* block, int n, int 
         square[k] = x[k] * x[k];
         cube[k] = square[k] * x[k];
     }
-    for (int t = 0; t < numTerms; ++t)
-    {
-        clearTermTail (t, n);
-        fft.forward (terms[static_cast<size_t> (t)].data(), termSpectra[static_cast<size_t> (t)].data());
-    }
-    return getTermSpectra();
-}
-
-void KestrinSimulationHP::clearTermTail (int term, int n) noexcept
-{
-    auto& length = termLengths[static_cast<size_t> (term)];
-    if (length > n)
-    {
-        float* buffer = terms[static_cast<size_t> (term)].data();
-        std::fill (buffer + n, buffer + length, 0.0f);
-    }
-    length = n;
-}
-
-void KestrinSimulationHP::convolveHalf (int half, int sizeIndex, const float* const* spectra, int n, bool allTerms) noexcept
-{
-    auto& record = kernelSets[static_cast<size_t> (sizeIndex)];
-    const auto h = static_cast<size_t> (half);
-    float* accumulator = accumulators[h].data();
-
-    spectrumMultiply (record.kernel (half, 0), spectra[0], accumulator, record.fftSize);
-    if (allTerms)
-        for (int t = 1; t < numTerms; ++t)
-            spectrumMultiplyAdd (record.kernel (half, t), spectra[t], accumulator, record.fftSize);
-
-    float* timeBuffer = timeBuffers[h].data();
-    fftSet[sizeIndex].fft.inverse (accumulator, timeBuffer);
-    overlapAdd (timeBuffer, overlaps[h].data(), n, previousBlockLength);
 }
 
 const float* KestrinSimulationHP::loadDryBlock (const float* block, int n) noexcept
@@ -623,53 +666,43 @@ void KestrinSimulationHP::keepDryHistory (int n) noexcept
         std::memmove (dryLine.data(), dryLine.data() + n, static_cast<size_t> (dryDelay) * sizeof (float));
 }
 
-void KestrinSimulationHP::writeOutput (float* block, int n, const float* dry, bool on, bool fade, bool pending,
-                                       bool kernelsLocked) noexcept
+void KestrinSimulationHP::writeOutput (float* block, int n, const float* dry, bool on, bool fade, bool pending) noexcept
 {
-    const float wet = dryWet.load(), dryShare = 1.0f - wet;
-    const float* out = overlaps[static_cast<size_t> (activeHalf)].data();
+    const float wetShare = dryWet.load(), dryShare = 1.0f - wetShare;
+    const float* out = wet[static_cast<size_t> (activeHalf)].data();
     const auto ramp = [n] (int k) { return static_cast<float> (k) / static_cast<float> (n); };
 
     if (fade)
     {
         for (int k = 0; k < n; ++k)
         {
-            const float mixed = out[k] * wet + dry[k] * dryShare;
+            const float mixed = out[k] * wetShare + dry[k] * dryShare;
             const float t = on ? ramp (k) : 1.0f - ramp (k);
             block[k] = mixed * t + dry[k] * (1.0f - t);
         }
         fadePending = false;
         if (! on)
-            clearOverlapsAfterFadeOut (kernelsLocked);
+        {
+            convolution.clearHistory();
+            nonlinearTail = 0;
+        }
         return;
     }
 
-    if (pending && swapCountdown == 0)
+    if (pending)
     {
-        const float* next = overlaps[static_cast<size_t> (1 - activeHalf)].data();
+        // Both halves read the same input history, so the new kernels cross-fade in at once.
+        const float* next = wet[static_cast<size_t> (1 - activeHalf)].data();
         for (int k = 0; k < n; ++k)
         {
             const float t = ramp (k);
-            block[k] = ((1.0f - t) * out[k] + t * next[k]) * wet + dry[k] * dryShare;
+            block[k] = ((1.0f - t) * out[k] + t * next[k]) * wetShare + dry[k] * dryShare;
         }
         impulsePending = false;
-        swapCountdown = -1;
         activeHalf = 1 - activeHalf;
         return;
     }
 
     for (int k = 0; k < n; ++k)
-        block[k] = out[k] * wet + dry[k] * dryShare;
-    if (pending && swapCountdown >= 1)
-        --swapCountdown;
-}
-
-void KestrinSimulationHP::clearOverlapsAfterFadeOut (bool kernelsLocked) noexcept
-{
-    overlaps[static_cast<size_t> (activeHalf)].clear();
-    if (! kernelsLocked)
-        return;
-
-    overlaps[static_cast<size_t> (1 - activeHalf)].clear();
-    swapCountdown = -1;
+        block[k] = out[k] * wetShare + dry[k] * dryShare;
 }

@@ -2,9 +2,9 @@
 
 #include "dsp/ImpulseReadyMessage.h"
 #include "dsp/ImpulseSource.h"
-#include "dsp/KernelPartitionSet.h"
 #include "dsp/SampleBuffer.h"
 #include "dsp/SimulationHost.h"
+#include "dsp/UniformConvolution.h"
 #include "foundation/ParameterBlock.h"
 
 #include <juce_events/juce_events.h>
@@ -16,15 +16,16 @@
 #include <vector>
 
 /** The cabinet stage of one line: convolves the signal, its square and its cube with the
-    kernels of the line's impulse, in the frequency domain at the internal rate, with one
-    FFT per block sized to the block. New kernels are warmed up in the idle half of a
-    double-buffered store and cross-faded in over one block (the first kernels after
-    prepare are used at once, at full level); switching miking on or off
-    fades over one block; a dry path delayed by 20 or 22 samples is mixed in.
+    kernels of the line's impulse at the internal rate, by uniformly partitioned FFT
+    convolution without latency (partitions of the power of two that holds the internal
+    block). New kernels go to the idle half of a double-buffered store and are cross-faded
+    in over the next block (the first kernels after prepare are used at once, at full
+    level); switching miking on or off fades over one block; a dry path delayed by 20 or
+    22 samples is mixed in.
 
     Threads: process, computeInputTerms and convolve run on the audio thread; handleMessage
     on the impulse source's worker; the setters on the parameter and message threads;
-    prepare and clearOverlaps while the line is not processed. Lock order: settings lock,
+    prepare and clearHistory while the line is not processed. Lock order: settings lock,
     then the impulse source's own lock, then the kernel lock. */
 class KestrinSimulationHP : public juce::MessageListener
 {
@@ -48,10 +49,9 @@ public:
 
     // Sizes ------------------------------------------------------------------------------
 
-    /** The smallest power of two greater than n + 1791. */
+    /** The smallest power of two greater than n + 1791: the largest kernel spectrum size
+        the impulse source builds for blocks of n. */
     static int fftSizeForBlock (int n) noexcept;
-    /** log2 (fftSize) - 11: the position of fftSize among 2048, 4096, ... */
-    static int sizeIndexForFftSize (int fftSize) noexcept;
     /** The host block length at the internal rate. */
     static int internalBlockSize (int hostBlockSize, int hostSampleRate) noexcept;
     /** Samples the dry path lags behind the input: 22 in the 48 kHz family, 20 in the
@@ -65,8 +65,11 @@ public:
         size and requests an impulse. Allocates; the line must not be processed meanwhile. */
     void prepare();
 
+    /** The kernel spectrum size asked of the impulse source (fftSizeForBlock of the block). */
     int getPartitionSize() const noexcept { return partitionSize.load(); }
-    /** The longest block one FFT of the partition size holds; longer ones run in slices. */
+    /** The partition length of the convolution. */
+    int getConvolutionPartitionSize() const noexcept { return convolutionPartition.load(); }
+    /** The longest block the buffers hold; longer ones run in slices. */
     int getMaxSliceLength() const noexcept;
 
     // Impulse requests and the cabinet ---------------------------------------------------
@@ -104,27 +107,27 @@ public:
 
     // Audio thread --------------------------------------------------------------------
 
-    /** Filters the line's own block of n internal-rate samples in place. fftSize and
-        sizeIndex are those of fftSizeForBlock (n); other values are replaced by them. */
-    void process (float* block, int n, int fftSize, int sizeIndex) noexcept;
+    /** Filters the line's own block of n internal-rate samples in place. */
+    void process (float* block, int n) noexcept;
 
-    /** Transforms the block's terms for this line and the lines sharing its input. */
-    void computeInputTerms (float* block, int n, int sizeIndex) noexcept;
+    /** Takes the block's terms in for this line and the lines sharing its input. */
+    void computeInputTerms (float* block, int n) noexcept;
 
-    /** Convolves the given term spectra (those of the line whose input this line shares;
-        this line's own when null) with this line's kernels, mixed with its own dry block. */
-    void convolve (float* block, int n, int fftSize, int sizeIndex, const float* const* spectra) noexcept;
+    /** Convolves the given input terms (those of the line whose input this line shares;
+        this line's own from computeInputTerms when null) with this line's kernels, mixed
+        with its own dry block. */
+    void convolve (float* block, int n, const ConvolutionInput* input) noexcept;
 
     /** True from a request to the impulse source until the impulse that answers it (or a
         newer one) has been handed to this stage. */
     bool isImpulseComputing() const noexcept { return answeredRequest.load() < lastRequest.load(); }
 
-    /** True when getTermSpectra holds the spectra of the current block. */
+    /** True when getSharedInput holds the terms of the current block. */
     bool areTermsValid() const noexcept { return termsValid.load(); }
-    const float* const* getTermSpectra() const noexcept { return termSpectraPointers.data(); }
+    const ConvolutionInput* getSharedInput() const noexcept { return &sharedInput; }
 
-    /** Zeroes both overlap-add buffers. */
-    void clearOverlaps();
+    /** Forgets the convolution's input history. */
+    void clearHistory();
 
     /** Installs an ImpulseReadyMessage into the idle kernel half; called by the impulse
         source on its own thread. Other messages, and kernels built for another partition
@@ -132,18 +135,9 @@ public:
     void handleMessage (const juce::Message& message) override;
 
 private:
-    struct KernelRecord
-    {
-        explicit KernelRecord (int size);
-        float* kernel (int half, int term) noexcept { return buffers[static_cast<size_t> (half * numTerms + term)].data(); }
-
-        int fftSize;
-        std::array<SampleBuffer, 2 * numTerms> buffers;
-    };
-
     bool isPrepared() const noexcept;
     void computePartitionSize();
-    void rebuildKernelStore();
+    void resetKernelStore();
     bool settingsDifferFromSent() const;
     void copySettingsToSource();
     void sendRequest();
@@ -151,21 +145,19 @@ private:
     bool storeRow (int row);
     void storeEnabled (bool on);
     bool messageFitsKernelStore (const ImpulseReadyMessage& message) const noexcept;
-    void installKernels (const ImpulseReadyMessage& message) noexcept;
-    void acceptImpulse (const ImpulseReadyMessage& message);
+    void installKernels (const std::vector<float>& spectra) noexcept;
+    void acceptImpulse (const ImpulseReadyMessage& message, const std::vector<float>& spectra);
     void startWithPendingKernels() noexcept;
 
-    int chooseSizeIndex (int n, int sizeIndex) const noexcept;
-    void runBlock (float* block, int n, int sizeIndex, const float* const* spectra) noexcept;
-    void runSlice (float* block, int n, int sizeIndex, const float* const* spectra, bool kernelsLocked) noexcept;
-    bool isUsableSize (int n, int fftSize, int sizeIndex) const noexcept;
-    const float* const* computeTerms (float* block, int n, int sizeIndex, bool allTerms) noexcept;
-    void clearTermTail (int term, int n) noexcept;
-    void convolveHalf (int half, int sizeIndex, const float* const* spectra, int n, bool allTerms) noexcept;
+    void runBlock (float* block, int n, const ConvolutionInput* input) noexcept;
+    void runSlice (float* block, int n, const ConvolutionInput* input, bool kernelsLocked) noexcept;
+    int termsInUse (bool overloadOn) const noexcept;
+    void computeTerms (float* block, int n, bool allTerms) noexcept;
+    ConvolutionInput sliceInput (float* block, int n, const ConvolutionInput* input, int usedTerms, bool overloadOn) noexcept;
+    void convolveSlice (const ConvolutionInput& input, int n, int usedTerms, bool begun, bool pending) noexcept;
     const float* loadDryBlock (const float* block, int n) noexcept;
     void keepDryHistory (int n) noexcept;
-    void writeOutput (float* block, int n, const float* dry, bool on, bool fade, bool pending, bool kernelsLocked) noexcept;
-    void clearOverlapsAfterFadeOut (bool kernelsLocked) noexcept;
+    void writeOutput (float* block, int n, const float* dry, bool on, bool fade, bool pending) noexcept;
 
     SimulationHost& host;
     const ParameterBlock params;
@@ -192,21 +184,22 @@ private:
     // Guards the kernel store, the pending impulse and the swap state.
     mutable std::mutex kernelMutex;
 
-    std::atomic<int> partitionSize { 0 };
+    std::atomic<int> partitionSize { 0 }, convolutionPartition { 0 };
     int dryDelay = 0;
-    int previousBlockLength = 0;
-    std::vector<KernelRecord> kernelSets;
-    KernelPartitionSet fftSet;
-    std::array<SampleBuffer, numTerms> terms, termSpectra;
-    std::array<float*, numTerms> termSpectraPointers {};
-    std::array<int, numTerms> termLengths {};
-    std::array<SampleBuffer, 2> accumulators, timeBuffers, overlaps;
+    UniformConvolution convolution;
+    std::array<SampleBuffer, numTerms> terms;
+    SampleBuffer silence;
+    std::array<SampleBuffer, 2> wet;
     std::vector<float> dryLine;
-    bool ownSpectraReady = false;
-    int ownSpectraLength = 0;
+    ConvolutionInput sharedInput;
+    // Set by computeInputTerms when it began the convolution's piece for its block.
+    bool ownPieceBegun = false;
+    bool ownInputReady = false;
+    int ownInputLength = 0;
+    // Samples the square and cube terms still sound after the overload was switched off.
+    int nonlinearTail = 0;
 
     bool impulsePending = false;
-    int swapCountdown = -1;
     int activeHalf = 0;
     // False from prepare until the active half first reaches the output: until then the
     // stage has no sound to cross-fade from, so pending kernels are used at once.

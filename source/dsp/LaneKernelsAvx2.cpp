@@ -2,6 +2,7 @@
 // FMA; it is only called after the CPU reported both. Multiply-adds stay unfused (the file is
 // compiled without contraction): the power amp's feedback loop would grow the different rounding
 // of a fused step far beyond float rounding of the output.
+#include "dsp/CompressorLaneSet.h"
 #include "dsp/EqualizerLaneSet.h"
 #include "dsp/ExciterLaneSet.h"
 #include "dsp/PowerAmpLaneSet.h"
@@ -33,9 +34,22 @@ struct Avx2
     static V bitAnd (V a, V b) noexcept { return _mm256_and_ps (a, b); }
     static V andNot (V a, V b) noexcept { return _mm256_andnot_ps (a, b); }
     static V select (V mask, V a, V b) noexcept { return _mm256_blendv_ps (b, a, mask); }
+    static V round (V a) noexcept { return _mm256_cvtepi32_ps (_mm256_cvtps_epi32 (a)); }
+    static V scaleByPowerOfTwo (V a, V whole) noexcept
+    {
+        return _mm256_castsi256_ps (_mm256_add_epi32 (_mm256_castps_si256 (a), _mm256_slli_epi32 (_mm256_cvtps_epi32 (whole), 23)));
+    }
+    static V splitExponent (V a, V& mantissa) noexcept
+    {
+        const __m256i bits = _mm256_castps_si256 (a);
+        mantissa = _mm256_castsi256_ps (_mm256_or_si256 (_mm256_and_si256 (bits, _mm256_set1_epi32 (0x007fffff)),
+                                                         _mm256_set1_epi32 (0x3f800000)));
+        return _mm256_cvtepi32_ps (_mm256_sub_epi32 (_mm256_srli_epi32 (bits, 23), _mm256_set1_epi32 (127)));
+    }
 };
 } // namespace
 
+#include "dsp/CompressorLaneKernel.h"
 #include "dsp/EqualizerLaneKernel.h"
 #include "dsp/ExciterLaneKernel.h"
 #include "dsp/PowerAmpLaneKernel.h"
@@ -53,4 +67,9 @@ void processEqualizerLanesAvx2 (EqualizerLaneSet& set, float* interleaved, int n
 void processExciterLanesAvx2 (ExciterLaneSet& set, float* interleaved, int numSamples, int numLanes) noexcept
 {
     runLaneKernel<Avx2, ExciterLaneKernel> (set, interleaved, numSamples, numLanes);
+}
+
+void processCompressorLanesAvx2 (CompressorLaneSet& set, float* interleaved, int numSamples, int numLanes) noexcept
+{
+    runLaneKernel<Avx2, CompressorLaneKernel> (set, interleaved, numSamples, numLanes);
 }

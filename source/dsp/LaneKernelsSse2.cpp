@@ -1,4 +1,5 @@
 // The lane kernels with SSE2, four lanes a vector: the x86-64 baseline.
+#include "dsp/CompressorLaneSet.h"
 #include "dsp/EqualizerLaneSet.h"
 #include "dsp/ExciterLaneSet.h"
 #include "dsp/PowerAmpLaneSet.h"
@@ -30,9 +31,23 @@ struct Sse2
     static V bitAnd (V a, V b) noexcept { return _mm_and_ps (a, b); }
     static V andNot (V a, V b) noexcept { return _mm_andnot_ps (a, b); }
     static V select (V mask, V a, V b) noexcept { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); }
+    static V round (V a) noexcept { return _mm_cvtepi32_ps (_mm_cvtps_epi32 (a)); }
+    /** a 2^whole for a whole number whole. */
+    static V scaleByPowerOfTwo (V a, V whole) noexcept
+    {
+        return _mm_castsi128_ps (_mm_add_epi32 (_mm_castps_si128 (a), _mm_slli_epi32 (_mm_cvtps_epi32 (whole), 23)));
+    }
+    /** The exponent of a positive normal a; mantissa becomes a / 2^exponent, in [1, 2). */
+    static V splitExponent (V a, V& mantissa) noexcept
+    {
+        const __m128i bits = _mm_castps_si128 (a);
+        mantissa = _mm_castsi128_ps (_mm_or_si128 (_mm_and_si128 (bits, _mm_set1_epi32 (0x007fffff)), _mm_set1_epi32 (0x3f800000)));
+        return _mm_cvtepi32_ps (_mm_sub_epi32 (_mm_srli_epi32 (bits, 23), _mm_set1_epi32 (127)));
+    }
 };
 } // namespace
 
+#include "dsp/CompressorLaneKernel.h"
 #include "dsp/EqualizerLaneKernel.h"
 #include "dsp/ExciterLaneKernel.h"
 #include "dsp/PowerAmpLaneKernel.h"
@@ -50,4 +65,9 @@ void processEqualizerLanesSse2 (EqualizerLaneSet& set, float* interleaved, int n
 void processExciterLanesSse2 (ExciterLaneSet& set, float* interleaved, int numSamples, int numLanes) noexcept
 {
     runLaneKernel<Sse2, ExciterLaneKernel> (set, interleaved, numSamples, numLanes);
+}
+
+void processCompressorLanesSse2 (CompressorLaneSet& set, float* interleaved, int numSamples, int numLanes) noexcept
+{
+    runLaneKernel<Sse2, CompressorLaneKernel> (set, interleaved, numSamples, numLanes);
 }

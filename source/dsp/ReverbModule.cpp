@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <xmmintrin.h>
 
 namespace
 {
@@ -32,6 +33,25 @@ constexpr std::array<float, ReverbModule::numCombs> dampingOffsets { 0.4482f, 0.
 constexpr float allPassGain = 0.7f;
 constexpr double allPassMs = 6.0;
 
+/** out[p] = sum over k of (history[p + 11 - k] + history[p + k]) * c_k for p < count, four
+    outputs at a time, each added in the order of ReverbModule::halfBandSum (so bit for bit the
+    same). history holds count + 11 values and is readable up to count rounded up to four plus 11. */
+void halfBandSums (const float* history, int count, float* out) noexcept
+{
+    for (int p = 0; p < count; p += 4)
+    {
+        __m128 sum = _mm_setzero_ps();
+
+        for (int k = 0; k < (int) halfBandOddTaps.size(); ++k)
+        {
+            const __m128 pair = _mm_add_ps (_mm_loadu_ps (history + p + 11 - k), _mm_loadu_ps (history + p + k));
+            sum = _mm_add_ps (sum, _mm_mul_ps (pair, _mm_set1_ps (halfBandOddTaps[(size_t) k])));
+        }
+
+        _mm_storeu_ps (out + p, sum);
+    }
+}
+
 bool isOnValue (float v) noexcept
 {
     return std::nearbyint (v) != 0.0f;
@@ -46,6 +66,15 @@ float unitRange (float v) noexcept
 int delayLength (double ms, double rate, int longest) noexcept
 {
     return std::min (static_cast<int> (std::nearbyint (ms * rate / 1000.0)) + 1, longest);
+}
+
+/** The smallest power of two that is at least n. */
+int powerOfTwoFrom (int n) noexcept
+{
+    int length = 1;
+    while (length < n)
+        length *= 2;
+    return length;
 }
 
 /** Seconds for a loop of tripSamples samples at the given rate and loop gain to fall by 60 dB. */
@@ -68,28 +97,37 @@ const ReverbModule::RoomPreset& ReverbModule::getRoomPreset (int presetRoom) noe
 
 int ReverbModule::getCombLength (int comb) const noexcept
 {
-    return combLengths[(size_t) std::clamp (comb, 0, numCombs - 1)];
+    return settings.combLengths[(size_t) std::clamp (comb, 0, numCombs - 1)];
 }
 
 void ReverbModule::prepare (double internalRate)
 {
     halfRate = checkedInternalRate (internalRate, "ReverbModule") / 2.0;
+
+    constexpr int unlimited = 1 << 30;
+    const int longestComb = delayLength (70.0 + combOffsetsMs.back(), halfRate, unlimited);
+    const int combLength = powerOfTwoFrom (longestComb + 2);
+    const int allPassLength = powerOfTwoFrom (delayLength (allPassMs, halfRate, unlimited) + 1);
+
+    // New line lengths start from silence; the same lengths keep the memory as it is.
+    if (combMask != combLength - 1 || allPassMask != allPassLength - 1)
+    {
+        combMemory.assign ((size_t) (numCombs * combLength), 0.0f);
+        allPassMemory.assign ((size_t) allPassLength, 0.0f);
+        combMask = combLength - 1;
+        allPassMask = allPassLength - 1;
+        state = {};
+    }
+
     updateRoom();
 }
 
 void ReverbModule::reset() noexcept
 {
-    for (auto& line : delayMemory)
-        line.fill (0.0f);
+    std::fill (combMemory.begin(), combMemory.end(), 0.0f);
+    std::fill (allPassMemory.begin(), allPassMemory.end(), 0.0f);
 
-    combStates.fill (0.0f);
-    decimatorLine = {};
-    evenRing.fill (0.0f);
-    interpolatorLine = {};
-    evenIndex = 0;
-    decimatorSum = 0.0f;
-    writePosition = lineMask;
-    oddSampleNext = false;
+    state = {};
 }
 
 void ReverbModule::setParameter (int row) noexcept
@@ -182,15 +220,15 @@ void ReverbModule::updateRoom() noexcept
 
     for (size_t k = 0; k < (size_t) numCombs; ++k)
     {
-        combLengths[k] = delayLength (70.0 * delay + combOffsetsMs[k], halfRate, lineLength - 2);
-        combFeedback[k] = unitRange (e + feedbackOffsets[k]);
-        combDamping[k] = unitRange (q + dampingOffsets[k]);
+        settings.combLengths[k] = delayLength (70.0 * delay + combOffsetsMs[k], halfRate, std::max (combMask - 1, 1));
+        settings.combFeedback[k] = unitRange (e + feedbackOffsets[k]);
+        settings.combDamping[k] = unitRange (q + dampingOffsets[k]);
     }
 
-    allPassLength = delayLength (allPassMs, halfRate, lineLength - 1);
+    settings.allPassLength = delayLength (allPassMs, halfRate, std::max (allPassMask, 1));
 
-    dryGain = wetAmount <= 0.5f ? 1.0f : 2.0f - 2.0f * wetAmount;
-    wetGain = wetAmount <= 0.5f ? 2.0f * wetAmount : wetAmount + 0.5f;
+    settings.dryGain = wetAmount <= 0.5f ? 1.0f : 2.0f - 2.0f * wetAmount;
+    settings.wetGain = wetAmount <= 0.5f ? 2.0f * wetAmount : wetAmount + 0.5f;
 }
 
 double ReverbModule::getDecayTime() const noexcept
@@ -202,11 +240,11 @@ double ReverbModule::getDecayTime() const noexcept
 
     for (size_t k = 0; k < (size_t) numCombs; ++k)
     {
-        const double loopGain = combFeedback[k] / (1.0 - combDamping[k]);
-        slowestComb = std::max (slowestComb, decaySeconds (combLengths[k] + 1.0, halfRate, loopGain));
+        const double loopGain = settings.combFeedback[k] / (1.0 - settings.combDamping[k]);
+        slowestComb = std::max (slowestComb, decaySeconds (settings.combLengths[k] + 1.0, halfRate, loopGain));
     }
 
-    return slowestComb + decaySeconds (allPassLength, halfRate, allPassGain);
+    return slowestComb + decaySeconds (settings.allPassLength, halfRate, allPassGain);
 }
 
 void ReverbModule::push (HalfBandLine& line, float newest) noexcept
@@ -226,51 +264,120 @@ float ReverbModule::halfBandSum (const HalfBandLine& line) noexcept
     return sum;
 }
 
-float ReverbModule::runRoom (float input) noexcept
+inline float ReverbModule::runRoom (std::array<float, numCombs>& combStates, int writePosition, const RoomSettings& r,
+                             float input) noexcept
 {
     float combSum = 0.0f;
 
     for (size_t k = 0; k < (size_t) numCombs; ++k)
     {
-        auto& line = delayMemory[k];
-        const float y = line[(size_t) ((writePosition + combLengths[k] + 1) & lineMask)];
+        float* line = combMemory.data() + k * (size_t) (combMask + 1);
+        const float y = line[(size_t) ((writePosition + r.combLengths[k] + 1) & combMask)];
         const float v = y + combStates[k];
-        combStates[k] = v * combDamping[k];
-        line[(size_t) writePosition] = v * combFeedback[k] + input;
+        combStates[k] = v * r.combDamping[k];
+        line[(size_t) writePosition] = v * r.combFeedback[k] + input;
         combSum += y;
     }
 
-    auto& allPassLine = delayMemory[numCombs];
-    const float a = allPassLine[(size_t) ((writePosition + allPassLength) & lineMask)];
+    float* allPassLine = allPassMemory.data();
+    const float a = allPassLine[(size_t) ((writePosition + r.allPassLength) & allPassMask)];
     const float written = allPassGain * a + combSum;
-    allPassLine[(size_t) writePosition] = written;
+    allPassLine[(size_t) (writePosition & allPassMask)] = written;
     return (a - allPassGain * written) * 0.1666f * 2.0f;
 }
 
-float ReverbModule::processEvenSample (float x0, float& roomInputSum) noexcept
+float ReverbModule::processEvenSample (StreamState& s, const RoomSettings& r, float x0, float& roomInputSum) noexcept
 {
-    evenRing[(size_t) evenIndex] = x0;
-    evenIndex = (evenIndex + 1) % evenRingLength;
-    const float decimated = 0.5f * evenRing[(size_t) evenIndex] + decimatorSum;
+    s.evenRing[(size_t) s.evenIndex] = x0;
+    s.evenIndex = s.evenIndex + 1 == evenRingLength ? 0 : s.evenIndex + 1;
+    const float decimated = 0.5f * s.evenRing[(size_t) s.evenIndex] + s.decimatorSum;
     roomInputSum += decimated;
 
-    push (interpolatorLine, runRoom (decimated));
-    return x0 * dryGain + 0.5f * wetGain * interpolatorLine.taps()[6];
+    push (s.interpolatorLine, runRoom (s.combStates, s.writePosition, r, decimated));
+    return x0 * r.dryGain + 0.5f * r.wetGain * s.interpolatorLine.taps()[6];
 }
 
-float ReverbModule::processOddSample (float x1) noexcept
+float ReverbModule::processOddSample (StreamState& s, const RoomSettings& r, float x1) noexcept
 {
-    push (decimatorLine, x1);
-    decimatorSum = halfBandSum (decimatorLine);
-    writePosition = (writePosition - 1) & lineMask;
-    return x1 * dryGain + wetGain * halfBandSum (interpolatorLine);
+    push (s.decimatorLine, x1);
+    s.decimatorSum = halfBandSum (s.decimatorLine);
+    s.writePosition = (s.writePosition - 1) & combMask;
+    return x1 * r.dryGain + r.wetGain * halfBandSum (s.interpolatorLine);
+}
+
+void ReverbModule::processPairs (StreamState& s, const RoomSettings& r, const OnOffFade& fade, float* block,
+                                 const float* ramp, int numPairs, float& roomInputSum) noexcept
+{
+    constexpr int history = halfBandTaps - 1;
+    constexpr int padded = pairChunk + history + 4;
+
+    // odd[i] and rooms[i] hold the odd input and the room output of pair i - 11; evens[i] the
+    // even input of pair i - 6. The older values come from the rings.
+    std::array<float, padded> odd {}, rooms {};
+    std::array<float, pairChunk + evenRingLength> evens {};
+    std::array<float, pairChunk + 4> decimatorSums {}, interpolated {};
+
+    for (int i = 0; i < history; ++i)
+    {
+        odd[(size_t) i] = s.decimatorLine.taps()[history - 1 - i];
+        rooms[(size_t) i] = s.interpolatorLine.taps()[history - 1 - i];
+    }
+
+    for (int i = 0; i < evenRingLength - 1; ++i)
+        evens[(size_t) i] = s.evenRing[(size_t) ((s.evenIndex + 1 + i) % evenRingLength)];
+
+    for (int p = 0; p < numPairs; ++p)
+    {
+        evens[(size_t) (p + evenRingLength - 1)] = block[2 * p];
+        odd[(size_t) (p + history)] = block[2 * p + 1];
+    }
+
+    // The decimator sum before pair p is the one after the odd input of pair p - 1.
+    decimatorSums[0] = s.decimatorSum;
+    halfBandSums (odd.data(), numPairs, decimatorSums.data() + 1);
+
+    // Locals: a store to the delay memory could otherwise be the comb states' or the position's.
+    auto combStates = s.combStates;
+    int writePosition = s.writePosition;
+    float inputSum = roomInputSum;
+
+    for (int p = 0; p < numPairs; ++p)
+    {
+        const float decimated = 0.5f * evens[(size_t) p] + decimatorSums[(size_t) p];
+        inputSum += decimated;
+        rooms[(size_t) (p + history)] = runRoom (combStates, writePosition, r, decimated);
+        writePosition = (writePosition - 1) & combMask;
+    }
+
+    s.combStates = combStates;
+    s.writePosition = writePosition;
+    roomInputSum = inputSum;
+
+    halfBandSums (rooms.data(), numPairs, interpolated.data());
+
+    for (int p = 0; p < numPairs; ++p)
+    {
+        float* pair = block + 2 * p;
+        const float x0 = pair[0], x1 = pair[1];
+        const float even = x0 * r.dryGain + 0.5f * r.wetGain * rooms[(size_t) (p + 5)];
+        const float oddOut = x1 * r.dryGain + r.wetGain * interpolated[(size_t) p];
+        pair[0] = fade.mix (x0, even, ramp[2 * p]);
+        pair[1] = fade.mix (x1, oddOut, ramp[2 * p + 1]);
+
+        s.evenRing[(size_t) s.evenIndex] = x0;
+        s.evenIndex = s.evenIndex + 1 == evenRingLength ? 0 : s.evenIndex + 1;
+        push (s.decimatorLine, x1);
+        push (s.interpolatorLine, rooms[(size_t) (p + history)]);
+    }
+
+    s.decimatorSum = decimatorSums[(size_t) numPairs];
 }
 
 bool ReverbModule::convertersAreFinite (float roomInputSum) const noexcept
 {
-    float sum = roomInputSum + decimatorSum;
+    float sum = roomInputSum + state.decimatorSum;
 
-    for (const float v : evenRing)
+    for (const float v : state.evenRing)
         sum += v;
 
     return std::isfinite (sum);
@@ -278,23 +385,42 @@ bool ReverbModule::convertersAreFinite (float roomInputSum) const noexcept
 
 void ReverbModule::process (float* block, int n) noexcept
 {
-    if (onOff.isBypassed() || n <= 0)
+    if (onOff.isBypassed() || n <= 0 || combMemory.empty())
         return;
 
     const float* ramp = context.getRampTable();
+    const OnOffFade fade = onOff;
+    const RoomSettings r = settings;
+    StreamState s = state;
 
-    for (auto& state : combStates)
-        flushRunningState (state);
+    for (auto& combState : s.combStates)
+        flushRunningState (combState);
 
     float roomInputSum = 0.0f;
 
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+
+    if (s.oddSampleNext)
     {
-        const float x = block[i];
-        const float processed = oddSampleNext ? processOddSample (x) : processEvenSample (x, roomInputSum);
-        oddSampleNext = ! oddSampleNext;
-        block[i] = onOff.mix (x, processed, ramp[i]);
+        block[0] = fade.mix (block[0], processOddSample (s, r, block[0]), ramp[0]);
+        s.oddSampleNext = false;
+        i = 1;
     }
+
+    while (n - i >= 2)
+    {
+        const int pairs = std::min ((n - i) / 2, (int) pairChunk);
+        processPairs (s, r, fade, block + i, ramp + i, pairs, roomInputSum);
+        i += 2 * pairs;
+    }
+
+    if (i < n)
+    {
+        block[i] = fade.mix (block[i], processEvenSample (s, r, block[i], roomInputSum), ramp[i]);
+        s.oddSampleNext = true;
+    }
+
+    state = s;
 
     // A non-finite input would stay in the delay memory for good: the room starts again.
     if (! convertersAreFinite (roomInputSum))

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 /** Room reverb of a line: six parallel damped comb filters and one all-pass, run at half the
     internal rate behind a half-band decimator and interpolator. Eight preset rooms set delay,
@@ -74,13 +75,12 @@ public:
 
     /** Stored comb lengths L0..L5 and all-pass length, in samples at half the internal rate. */
     int getCombLength (int comb) const noexcept;
-    int getAllPassLength() const noexcept { return allPassLength; }
+    int getAllPassLength() const noexcept { return settings.allPassLength; }
 
 private:
-    static constexpr int lineLength = 16384;
-    static constexpr int lineMask = lineLength - 1;
     static constexpr int halfBandTaps = 12;
     static constexpr int evenRingLength = 7;
+    static constexpr int pairChunk = 64;
 
     /** The last halfBandTaps values, newest first. They are kept twice over in a ring, so a
         push moves nothing and the taps still read as one run from the newest. */
@@ -92,13 +92,39 @@ private:
         const float* taps() const noexcept { return values.data() + newest; }
     };
 
+    /** What the room's values set; read into a local copy for each block. */
+    struct RoomSettings
+    {
+        std::array<int, numCombs> combLengths {};
+        std::array<float, numCombs> combFeedback {};
+        std::array<float, numCombs> combDamping {};
+        int allPassLength = 0;
+        float dryGain = 0.0f, wetGain = 0.0f;
+    };
+
+    /** Everything a sample changes besides the delay memory. A block runs on a local copy,
+        so stores to the block or the delay memory never make the compiler read it again. */
+    struct StreamState
+    {
+        std::array<float, numCombs> combStates {};
+        HalfBandLine decimatorLine {};
+        std::array<float, evenRingLength> evenRing {};
+        int evenIndex = 0;
+        float decimatorSum = 0.0f;
+        HalfBandLine interpolatorLine {};
+        int writePosition = 0;
+        bool oddSampleNext = false;
+    };
+
     void updateRoom() noexcept;
     void storeCustomValue (float& custom, float value) noexcept;
     static void push (HalfBandLine& line, float newest) noexcept;
     static float halfBandSum (const HalfBandLine& line) noexcept;
-    float processEvenSample (float x0, float& roomInputSum) noexcept;
-    float processOddSample (float x1) noexcept;
-    float runRoom (float input) noexcept;
+    float processEvenSample (StreamState& s, const RoomSettings& r, float x0, float& roomInputSum) noexcept;
+    float processOddSample (StreamState& s, const RoomSettings& r, float x1) noexcept;
+    float runRoom (std::array<float, numCombs>& combStates, int writePosition, const RoomSettings& r, float input) noexcept;
+    void processPairs (StreamState& s, const RoomSettings& r, const OnOffFade& fade, float* block,
+                       const float* ramp, int numPairs, float& roomInputSum) noexcept;
     bool convertersAreFinite (float roomInputSum) const noexcept;
 
     ChainContext& context;
@@ -108,20 +134,11 @@ private:
     float customDelay = 0.0f, customFeedback = 0.0f, customLowpass = 0.0f;
     float dryWet = 0.0f;
 
-    std::array<std::array<float, lineLength>, numCombs + 1> delayMemory {};
-    std::array<int, numCombs> combLengths {};
-    std::array<float, numCombs> combFeedback {};
-    std::array<float, numCombs> combDamping {};
-    std::array<float, numCombs> combStates {};
-    int allPassLength = 0;
-    int writePosition = lineMask;
-    float dryGain = 0.0f, wetGain = 0.0f;
-
-    HalfBandLine decimatorLine {};
-    std::array<float, evenRingLength> evenRing {};
-    int evenIndex = 0;
-    float decimatorSum = 0.0f;
-    HalfBandLine interpolatorLine {};
-    bool oddSampleNext = false;
+    // The delay lines are the smallest powers of two that hold the longest delays at the rate,
+    // the six combs' one after another; a line's mask is its length - 1.
+    std::vector<float> combMemory, allPassMemory;
+    int combMask = 0, allPassMask = 0;
+    RoomSettings settings {};
+    StreamState state {};
     double halfRate = 0.0;
 };

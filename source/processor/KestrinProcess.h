@@ -21,6 +21,7 @@
 #include "processor/PresetDialogs.h"
 #include "processor/PresetHost.h"
 #include "dsp/EqualizerLanes.h"
+#include "dsp/CompressorLanes.h"
 #include "dsp/ExciterLanes.h"
 #include "dsp/PowerAmpLanes.h"
 #include "dsp/SampleDelay.h"
@@ -354,7 +355,7 @@ private:
         cabinet's path needs it. */
     void runCabinet (float* samples, int numSamples, int line, bool powerAmpDone);
     /** The line's compressor and reverb. */
-    void processAfterExciter (float* samples, int numSamples, int line);
+    void processAfterCompressor (float* samples, int numSamples, int line);
     void deleteReleasedModules();
     void notifyImpulseUpdated (int line);
     void prepareEngine (int maxInternalBlock);
@@ -448,11 +449,13 @@ private:
     PowerAmpLanes mPowerAmpLanes;
     EqualizerLanes mEqualizerLanes;
     ExciterLanes mExciterLanes;
+    CompressorLanes mCompressorLanes;
     std::array<int, maxInstances> mStartedLines {}, mChainLines {};
     std::array<bool, maxInstances> mLineOnChanged {}, mPowerAmpDone {};
     std::array<PowerAmpModule*, maxInstances> mLanePowerAmps {};
     std::array<EqualizerModule*, maxInstances> mLaneEqualizers {};
     std::array<ExciterModule*, maxInstances> mLaneExciters {};
+    std::array<CompressorModule*, maxInstances> mLaneCompressors {};
     std::array<float*, maxInstances> mLaneBlocks {};
     std::vector<float> mRampTable;
     int mRampLength = 0;

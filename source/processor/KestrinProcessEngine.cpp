@@ -208,7 +208,11 @@ void KestrinProcess::runChains (int numStarted, int n)
     mExciterLanes.process (mLaneExciters.data(), mLaneBlocks.data(), count, n, path);
 
     for (int i = 0; i < count; ++i)
-        processAfterExciter (mLineBuffers.getWritePointer (mChainLines[(size_t) i]), n, mChainLines[(size_t) i]);
+        mLaneCompressors[(size_t) i] = mModules[(size_t) mChainLines[(size_t) i]].compressor.get();
+    mCompressorLanes.process (mLaneCompressors.data(), mLaneBlocks.data(), count, n, path);
+
+    for (int i = 0; i < count; ++i)
+        processAfterCompressor (mLineBuffers.getWritePointer (mChainLines[(size_t) i]), n, mChainLines[(size_t) i]);
 }
 
 void KestrinProcess::mixLine (const juce::AudioBuffer<float>& buffer, int n, int line, int inputChannel, bool anySolo)

@@ -110,7 +110,7 @@ void KestrinProcess::resetModuleStates()
             continue;
 
         modules.powerAmp->reset();
-        modules.simulation->clearOverlaps();
+        modules.simulation->clearHistory();
         modules.equalizer->reset();
         modules.exciter->reset();
         modules.compressor->reset();
@@ -198,11 +198,9 @@ void KestrinProcess::writeBackEqualizerMode (int line)
 }
 
 //==============================================================================
-void KestrinProcess::processAfterExciter (float* samples, int n, int line)
+void KestrinProcess::processAfterCompressor (float* samples, int n, int line)
 {
     auto& modules = mModules[(size_t) line];
-    modules.compressor->process (samples, n);
-
     if (editorIsOpen() && line == mCurrentInstance)
         mGainReduction.store (juce::jmin (mGainReduction.load(), modules.compressor->getGainReduction()));
 
@@ -237,8 +235,6 @@ void KestrinProcess::runCabinet (float* samples, int n, int line, bool powerAmpD
 {
     auto& modules = mModules[(size_t) line];
     auto& simulation = *modules.simulation;
-    const int fftSize = KestrinSimulationHP::fftSizeForBlock (n);
-    const int sizeIndex = KestrinSimulationHP::sizeIndexForFftSize (fftSize);
     const bool missing = mCabinetMissing[(size_t) line].load();
     const bool powerAmpOn = hostRow (line, rowPwAmpOnOff) > 0.5f;
     const int sourceLine = mSharedInputLine[(size_t) (line % 2)];
@@ -256,8 +252,8 @@ void KestrinProcess::runCabinet (float* samples, int n, int line, bool powerAmpD
         runPowerAmp();
         if (! missing)
         {
-            simulation.computeInputTerms (samples, n, sizeIndex);
-            simulation.convolve (samples, n, fftSize, sizeIndex, nullptr);
+            simulation.computeInputTerms (samples, n);
+            simulation.convolve (samples, n, nullptr);
         }
     };
 
@@ -266,7 +262,7 @@ void KestrinProcess::runCabinet (float* samples, int n, int line, bool powerAmpD
         shared = false;
         runPowerAmp();
         if (! missing)
-            simulation.process (samples, n, fftSize, sizeIndex);
+            simulation.process (samples, n);
     }
     else if (line == sourceLine || source == nullptr || ! source->areTermsValid())
     {
@@ -283,7 +279,7 @@ void KestrinProcess::runCabinet (float* samples, int n, int line, bool powerAmpD
         if (! skipsPowerAmpForSharedSpectra (line))
             runPowerAmp();
         if (! missing)
-            simulation.convolve (samples, n, fftSize, sizeIndex, source->getTermSpectra());
+            simulation.convolve (samples, n, source->getSharedInput());
     }
 }
 

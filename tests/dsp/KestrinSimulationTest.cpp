@@ -166,26 +166,17 @@ protected:
         simulation->handleMessage (*makeImpulse (simulation->getPartitionSize(), kernels));
     }
 
-    /** Installs the kernels and runs silent blocks of n until the swap is over. */
+    /** Installs the kernels and runs a silent block of n, which ends any cross-fade. */
     void installAndSettle (const std::array<Samples, 3>& kernels, int n)
     {
         install (kernels);
         Samples silence (static_cast<size_t> (n), 0.0f);
-        const int blocks = swapBlocks (n) + 1;
-        for (int b = 0; b < blocks; ++b)
-            run (silence.data(), n);
+        run (silence.data(), n);
     }
 
     void run (float* block, int n)
     {
-        const int fftSize = KestrinSimulationHP::fftSizeForBlock (n);
-        simulation->process (block, n, fftSize, KestrinSimulationHP::sizeIndexForFftSize (fftSize));
-    }
-
-    static int swapBlocks (int n)
-    {
-        const int fftSize = KestrinSimulationHP::fftSizeForBlock (n);
-        return (fftSize + n - 1) / n;
+        simulation->process (block, n);
     }
 
     /** Runs the stream through the simulation in blocks of the given lengths (cycled). */
@@ -223,8 +214,9 @@ double relativeError (const Samples& actual, const std::vector<double>& expected
 
 struct ConvolutionCase
 {
-    int hostBlock;      // at 48 kHz; sets the partition size
+    int hostBlock;      // at 48 kHz; sets the partition sizes
     int partitionSize;
+    int convolutionPartition;
     float overload;
     int sseLevel;
 };
@@ -238,6 +230,7 @@ TEST_P (SimulationConvolution, OutputEqualsDirectLinearConvolutionOverVaryingBlo
     createSimulation (48000, param.hostBlock);
     ASSERT_EQ (simulation->getPartitionSize(), param.partitionSize);
     ASSERT_EQ (source->partitionSize, param.partitionSize);
+    ASSERT_EQ (simulation->getConvolutionPartitionSize(), param.convolutionPartition);
     setRow (KestrinSimulationHP::rowDryWet, 1.0f);
     setRow (KestrinSimulationHP::rowOverload, param.overload);
 
@@ -267,60 +260,184 @@ TEST_P (SimulationConvolution, OutputEqualsDirectLinearConvolutionOverVaryingBlo
 }
 
 INSTANTIATE_TEST_SUITE_P (PartitionSizes, SimulationConvolution,
-                          ::testing::Values (ConvolutionCase { 128, 2048, 0.0f, 2 }, ConvolutionCase { 1024, 4096, 0.0f, 0 },
-                                             ConvolutionCase { 2048, 8192, 0.0f, 2 }, ConvolutionCase { 128, 2048, 0.5f, 0 },
-                                             ConvolutionCase { 1024, 4096, 1.0f, 2 }));
+                          ::testing::Values (ConvolutionCase { 128, 2048, 256, 0.0f, 2 }, ConvolutionCase { 1024, 4096, 2048, 0.0f, 0 },
+                                             ConvolutionCase { 2048, 8192, 4096, 0.0f, 2 }, ConvolutionCase { 128, 2048, 256, 0.5f, 0 },
+                                             ConvolutionCase { 1024, 4096, 2048, 1.0f, 2 }, ConvolutionCase { 21, 2048, 128, 0.0f, 2 },
+                                             ConvolutionCase { 37, 2048, 128, 1.0f, 2 }, ConvolutionCase { 300, 4096, 1024, 0.5f, 0 }));
+
+/** x convolved with k[0], plus its square and cube (up to sample nonlinearEnd) with k[1] and k[2]. */
+std::vector<double> convolveTerms (const Samples& input, const std::array<Samples, 3>& kernels, size_t nonlinearEnd)
+{
+    auto expected = convolveDirect (input, kernels[0]);
+    if (kernels[1].empty())
+        return expected;
+
+    Samples square (input.size(), 0.0f), cube (input.size(), 0.0f);
+    for (size_t i = 0; i < std::min (nonlinearEnd, input.size()); ++i)
+    {
+        square[i] = input[i] * input[i];
+        cube[i] = square[i] * input[i];
+    }
+    const auto y1 = convolveDirect (square, kernels[1]), y2 = convolveDirect (cube, kernels[2]);
+    for (size_t i = 0; i < expected.size(); ++i)
+        expected[i] += y1[i] + y2[i];
+    return expected;
+}
+
+TEST_F (SimulationFixture, SquareAndCubeTailsSoundOutAfterTheOverloadIsSwitchedOff)
+{
+    createSimulation (48000, 128);
+    setRow (KestrinSimulationHP::rowDryWet, 1.0f);
+    setRow (KestrinSimulationHP::rowOverload, 1.0f);
+    const std::array<Samples, 3> kernels { randomSamples (taps, 41), randomSamples (taps, 42), randomSamples (taps, 43) };
+    installAndSettle (kernels, 256);
+
+    const Samples input = randomSamples (20 * 256, 44);
+    Samples output = input;
+    for (int b = 0; b < 20; ++b)
+    {
+        if (b == 6)
+            setRow (KestrinSimulationHP::rowOverload, 0.0f);
+        run (output.data() + b * 256, 256);
+    }
+    EXPECT_LT (relativeError (output, convolveTerms (input, kernels, 6 * 256)), 1e-5);
+}
+
+// Shared input spectra ---------------------------------------------------------------------------
+
+struct SharedInputCase
+{
+    int hostBlock;
+    std::vector<int> lengths;   // cycled
+    bool overloadInUse;         // the source transforms the square and cube too
+    float sharingOverload;
+    int ownBlocks;              // blocks the sharing line convolves its own input first
+};
+
+class SimulationSharedInput : public SimulationFixture, public ::testing::WithParamInterface<SharedInputCase> {};
+
+TEST_P (SimulationSharedInput, ALineConvolvingAnotherLinesInputTermsHearsItsOwnKernels)
+{
+    const auto& param = GetParam();
+    host.overloadInUse = param.overloadInUse;
+    createSimulation (48000, param.hostBlock);
+    setRow (KestrinSimulationHP::rowDryWet, 1.0f);
+
+    std::array<std::atomic<float>, 73> sharingValues;
+    for (auto& value : sharingValues)
+        value = 0.0f;
+    sharingValues[KestrinSimulationHP::rowOnOff] = 1.0f;
+    sharingValues[KestrinSimulationHP::rowDryWet] = 1.0f;
+    sharingValues[KestrinSimulationHP::rowOverload] = param.sharingOverload;
+    KestrinSimulationHP sharing (host, ParameterBlock (sharingValues.data()), 1);
+    sharing.setImpulseSource (std::make_unique<FakeImpulseSource>());
+    sharing.setSampleRateAndBlockSize (param.hostBlock, 48000);
+    sharing.updateAllParameters();
+    sharing.prepare();
+
+    const std::array<Samples, 3> sourceKernels { randomSamples (taps, 51), {}, {} };
+    std::array<Samples, 3> sharingKernels { randomSamples (taps, 52), randomSamples (taps, 53), randomSamples (taps, 54) };
+    if (param.sharingOverload == 0.0f)
+        sharingKernels[1] = sharingKernels[2] = {};
+    install (sourceKernels);
+    sharing.handleMessage (*makeImpulse (sharing.getPartitionSize(), sharingKernels));
+
+    const Samples input = randomSamples (9000, 55);
+    Samples sourceOut = input, sharingOut = input;
+    size_t position = 0;
+    for (size_t b = 0; position < input.size(); ++b)
+    {
+        const auto n = std::min (static_cast<size_t> (param.lengths[b % param.lengths.size()]), input.size() - position);
+        float* own = sourceOut.data() + position;
+        float* other = sharingOut.data() + position;
+        const int length = static_cast<int> (n);
+        simulation->computeInputTerms (own, length);
+        simulation->convolve (own, length, nullptr);
+        if (static_cast<int> (b) < param.ownBlocks)
+        {
+            sharing.computeInputTerms (other, length);
+            sharing.convolve (other, length, nullptr);
+        }
+        else
+        {
+            sharing.convolve (other, length, simulation->getSharedInput());
+        }
+        position += n;
+    }
+
+    EXPECT_LT (relativeError (sourceOut, convolveDirect (input, sourceKernels[0])), 1e-5);
+    EXPECT_LT (relativeError (sharingOut, convolveTerms (input, sharingKernels, input.size())), 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, SimulationSharedInput,
+                          ::testing::Values (SharedInputCase { 128, { 256 }, false, 0.0f, 0 },
+                                             SharedInputCase { 128, { 100, 256, 37 }, false, 0.0f, 3 },
+                                             SharedInputCase { 128, { 256 }, true, 0.5f, 2 },
+                                             SharedInputCase { 37, { 74, 90, 1 }, false, 1.0f, 0 },
+                                             SharedInputCase { 1024, { 2048, 1500 }, true, 0.0f, 1 }));
 
 // Impulse swap --------------------------------------------------------------------------------
 
 struct SwapCase
 {
     int hostBlock;
-    int n;
+    std::vector<int> lengths;   // cycled; the new impulse arrives before the fourth block
 };
 
 class SimulationSwap : public SimulationFixture, public ::testing::WithParamInterface<SwapCase> {};
 
-TEST_P (SimulationSwap, OldKernelsForCeilFftSizeOverNBlocksThenOneCrossfadeThenNew)
+TEST_P (SimulationSwap, AnImpulseChangeCrossFadesOverTheNextBlockFromOldToNew)
 {
-    const auto [hostBlock, n] = GetParam();
-    createSimulation (48000, hostBlock);
+    const auto& param = GetParam();
+    createSimulation (48000, param.hostBlock);
     setRow (KestrinSimulationHP::rowDryWet, 1.0f);
 
     const Samples oldKernel = sparseKernel ({ { 3, 0.8f }, { 1000, 0.3f } });
     const Samples newKernel = sparseKernel ({ { 7, -0.5f }, { taps - 1, 0.2f } });
-    installAndSettle ({ oldKernel, {}, {} }, n);
+    installAndSettle ({ oldKernel, {}, {} }, param.lengths[0]);
 
-    const int countdown = swapBlocks (n);
-    const int blocks = countdown + 3;
-    const Samples input = randomSamples (blocks * n, 5);
+    constexpr int blocks = 8, changeBlock = 3;
+    std::vector<int> starts;
+    int total = 0;
+    for (int b = 0; b < blocks; ++b)
+    {
+        starts.push_back (total);
+        total += param.lengths[static_cast<size_t> (b) % param.lengths.size()];
+    }
+    starts.push_back (total);
+
+    const Samples input = randomSamples (total, 5);
     const auto oldOut = convolveDirect (input, oldKernel), newOut = convolveDirect (input, newKernel);
-
     Samples output = input;
     for (int b = 0; b < blocks; ++b)
     {
-        if (b == 1)
+        if (b == changeBlock)
             install ({ newKernel, {}, {} });
-        run (output.data() + b * n, n);
+        run (output.data() + starts[(size_t) b], starts[(size_t) b + 1] - starts[(size_t) b]);
     }
 
-    // The impulse arrives before block 1: old kernels for blocks 1 .. countdown.
+    // Old kernels before the change, one block cross-faded linearly, then the new kernels:
+    // both halves convolve the whole input history, so the fade joins them without a step.
     for (int b = 0; b < blocks; ++b)
+    {
+        const int n = starts[(size_t) b + 1] - starts[(size_t) b];
         for (int k = 0; k < n; ++k)
         {
-            const auto i = static_cast<size_t> (b * n + k);
+            const auto i = static_cast<size_t> (starts[(size_t) b] + k);
             const double t = static_cast<double> (k) / n;
-            const double expected = b <= countdown ? oldOut[i]
-                                  : b == countdown + 1 ? (1.0 - t) * oldOut[i] + t * newOut[i]
-                                                       : newOut[i];
+            const double expected = b < changeBlock ? oldOut[i]
+                                  : b == changeBlock ? (1.0 - t) * oldOut[i] + t * newOut[i]
+                                                     : newOut[i];
             ASSERT_NEAR (output[i], expected, 1e-5) << "block " << b << " sample " << k;
         }
+    }
     EXPECT_EQ (host.updatedLines.size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P (BlockLengths, SimulationSwap,
-                          ::testing::Values (SwapCase { 128, 256 }, SwapCase { 128, 100 }, SwapCase { 1024, 1000 },
-                                             SwapCase { 1024, 2048 }));
+                          ::testing::Values (SwapCase { 128, { 256 } }, SwapCase { 128, { 100 } }, SwapCase { 1024, { 1000 } },
+                                             SwapCase { 1024, { 2048 } }, SwapCase { 37, { 74, 31, 57 } },
+                                             SwapCase { 96, { 191, 1, 192, 65 } }));
 
 TEST_F (SimulationFixture, AnImpulseForAnotherPartitionSizeChangesNothing)
 {
@@ -330,7 +447,7 @@ TEST_F (SimulationFixture, AnImpulseForAnotherPartitionSizeChangesNothing)
     installAndSettle ({ kernel, {}, {} }, 256);
 
     simulation->handleMessage (*makeImpulse (4096, { sparseKernel ({ { 0, -1.0f } }), {}, {} }));
-    const Samples input = randomSamples (256 * (swapBlocks (256) + 2), 8);
+    const Samples input = randomSamples (256 * 10, 8);
     const Samples output = runStream (input, { 256 });
     for (size_t i = 0; i < input.size(); ++i)
         ASSERT_NEAR (output[i], input[i], 1e-5);
@@ -356,7 +473,7 @@ TEST_F (SimulationFixture, TheFirstKernelsAfterPrepareAreHeardInTheFirstBlockAnd
             ASSERT_NEAR (output[i], expected[i], 1e-5) << "prepare " << prepare << " sample " << i;
     }
 
-    // Once heard, a new impulse waits for its warm-up: the next block still plays the old one.
+    // Once heard, a new impulse cross-fades in over the next block, which starts on the old one.
     Samples block = randomSamples (256, 10);
     const Samples input = block;
     install ({ sparseKernel ({ { 0, -1.0f } }), {}, {} });

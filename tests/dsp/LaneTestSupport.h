@@ -6,6 +6,7 @@
 #include "dsp/LanePath.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <string>
@@ -30,6 +31,12 @@ struct LaneCase
     float inputLevel;
 };
 
+/** True for modules prepared with the rate and a block length. */
+template <typename Module, typename = void>
+struct PreparesWithBlockLength : std::false_type {};
+template <typename Module>
+struct PreparesWithBlockLength<Module, std::void_t<decltype (std::declval<Module&>().prepare (0.0, 0))>> : std::true_type {};
+
 /** A line's module over its own parameter values, prepared at rate. Modules that take their
     rows as values (the exciter) get them through setParameter (row, value). */
 template <typename Module>
@@ -50,7 +57,10 @@ struct LaneLine
         }
         else
         {
-            module.prepare (rate, 1024);
+            if constexpr (PreparesWithBlockLength<Module>::value)
+                module.prepare (rate, 1024);
+            else
+                module.prepare (rate);
             module.updateAllParameters();
         }
     }
@@ -141,10 +151,12 @@ std::vector<std::vector<float>> renderLanes (const std::vector<LaneCase>& cases,
 }
 
 /** The lane kernels keep the scalar code's operation order and rounding, so every lane must
-    be bit-identical to its module run alone, over block lengths that include odd ones and
-    lengths that are no multiple of the lanes' chunk. */
+    be bit-identical to its module run alone (or, with a relative tolerance, within it sample
+    by sample), over block lengths that include odd ones and lengths that are no multiple of
+    the lanes' chunk. */
 template <typename Module, typename Lanes>
-void expectLanesMatchModulesAlone (const std::vector<LaneCase>& cases, LanePath path, double rate, int numBlocks)
+void expectLanesMatchModulesAlone (const std::vector<LaneCase>& cases, LanePath path, double rate, int numBlocks,
+                                   double relativeTolerance = 0.0)
 {
     const std::vector<std::vector<int>> blockLengths = { std::vector<int> ((size_t) numBlocks, 256),
                                                          std::vector<int> ((size_t) numBlocks, 97),
@@ -159,7 +171,10 @@ void expectLanesMatchModulesAlone (const std::vector<LaneCase>& cases, LanePath 
         {
             const auto& want = expected[lane];
             const auto& got = actual[lane];
-            const auto mismatch = std::mismatch (want.begin(), want.end(), got.begin());
+            const auto mismatch = std::mismatch (want.begin(), want.end(), got.begin(), [=] (float a, float b)
+            {
+                return relativeTolerance == 0.0 ? a == b : std::abs ((double) b - a) <= relativeTolerance * std::abs ((double) a);
+            });
 
             EXPECT_TRUE (mismatch.first == want.end())
                 << cases[lane].name << ", " << lengths.size() << " blocks: sample " << (mismatch.first - want.begin())

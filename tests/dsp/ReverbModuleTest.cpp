@@ -102,6 +102,7 @@ TEST (ReverbModule, CombLengthsFollowRoomAndRate)
         { 8, 1.0f, 88200.0, { 3088, 3353, 3573, 3882, 4058, 4323 }, 266 },
         { 8, 1.0f, 96000.0, { 3361, 3649, 3889, 4225, 4417, 4705 }, 289 },   // the longest comb
         { 8, 0.0f, 96000.0, { 1, 289, 529, 865, 1057, 1345 }, 289 },
+        { 8, 1.0f, 192000.0, { 6721, 7297, 7777, 8449, 8833, 9409 }, 577 },   // longer delay lines
     };
 
     for (const auto& c : cases)
@@ -292,22 +293,39 @@ TEST (ReverbModule, StaysStableOverTheCustomRange)
 
 TEST (ReverbModule, BlockLengthsDoNotChangeTheStream)
 {
-    const auto input = noise (6000, 7);
-    Reverb whole (88200.0, 6), pieces (88200.0, 6);
-    const auto expected = whole.run (input, 64);
-
-    Signal output;
-    size_t offset = 0;
-
-    for (int n = 1; offset < input.size(); n = n % 13 + 2)
+    // Long blocks run whole pairs together, blocks of one or two samples one half at a time.
+    struct Case
     {
-        const size_t end = std::min (input.size(), offset + (size_t) n);
-        const auto part = pieces.run (Signal (input.begin() + (long) offset, input.begin() + (long) end), n);
-        output.insert (output.end(), part.begin(), part.end());
-        offset = end;
-    }
+        int room;
+        float delay;   // custom room only: 0 gives combs of two samples
+        int wholeBlock;
+    };
+    const Case cases[] = { { 6, 0.0f, 64 }, { 1, 0.0f, 256 }, { 8, 0.0f, 128 }, { 8, 0.4f, 130 } };
 
-    EXPECT_EQ (output, expected);
+    for (const auto& c : cases)
+    {
+        const auto input = noise (6000, 7);
+        Reverb whole (88200.0, c.room), pieces (88200.0, c.room);
+
+        if (c.room == ReverbModule::customRoom)
+            for (auto* reverb : { &whole, &pieces })
+                reverb->setCustom (c.delay, 0.8f, 0.4f);
+
+        const auto expected = whole.run (input, c.wholeBlock);
+
+        Signal output;
+        size_t offset = 0;
+
+        for (int n = 1; offset < input.size(); n = n % 13 + 2)
+        {
+            const size_t end = std::min (input.size(), offset + (size_t) n);
+            const auto part = pieces.run (Signal (input.begin() + (long) offset, input.begin() + (long) end), n);
+            output.insert (output.end(), part.begin(), part.end());
+            offset = end;
+        }
+
+        EXPECT_EQ (output, expected) << "room " << c.room << ", blocks of " << c.wholeBlock;
+    }
 }
 
 TEST (ReverbModule, DelayMemoryKeepsItsTailWhileOffUntilReset)

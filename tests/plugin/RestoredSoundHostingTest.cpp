@@ -199,3 +199,53 @@ TEST_F (OfflineTest, TwoOfflineRendersOfAStateThatChangesCabinetsAndMicrophonesA
     const auto second = render();
     EXPECT_TRUE (bitIdentical (first, second));
 }
+
+TEST_F (OfflineTest, AMicrophoneChangeMidStreamCrossFadesOverOneBlockFromTheOldSoundToTheNew)
+{
+    constexpr int changeBlock = 6;
+    const auto input = noise (16 * blockSize, 13);
+
+    auto render = [&] (float before, float after)
+    {
+        auto offline = loadOffline (true);
+        EXPECT_NE (offline, nullptr);
+        offline->setValue (11, before);
+        settle (*offline);
+        return processThrough (*offline, input, [&] (int block)
+        {
+            if (block == changeBlock)
+                offline->setValue (11, after);
+        });
+    };
+
+    const auto oldSound = render (0.125f, 0.125f), newSound = render (0.875f, 0.875f);
+    const auto changed = render (0.125f, 0.875f);
+    const int fadeStart = changeBlock * blockSize, fadeEnd = fadeStart + blockSize;
+    ASSERT_GT (newSound.getMagnitude (0, fadeEnd, blockSize), 1.0e-3f);
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        double blendError = 0.0, largestStep = 0.0, residual = 0.0;
+        for (int i = 0; i < input.getNumSamples(); ++i)
+        {
+            const float value = changed.getSample (channel, i);
+            const float oldValue = oldSound.getSample (channel, i), newValue = newSound.getSample (channel, i);
+            if (i < fadeStart)
+                ASSERT_EQ (value, oldValue) << "channel " << channel << " sample " << i;
+            else if (i < fadeEnd)
+            {
+                const float t = (float) (i - fadeStart) / (float) blockSize;
+                blendError = std::max (blendError, (double) std::abs (value - ((1.0f - t) * oldValue + t * newValue)));
+            }
+            else
+                residual = std::max (residual, (double) std::abs (value - newValue));
+            if (i > 0)
+                largestStep = std::max (largestStep, (double) std::abs (oldValue - oldSound.getSample (channel, i - 1)));
+        }
+
+        // The fade block blends the old sound into the new one linearly (no click); afterwards
+        // the new sound plays, up to the rate converters' memory of the fade.
+        EXPECT_LT (blendError, 2.0e-2 * largestStep) << "channel " << channel;
+        EXPECT_LT (residual, 1.0e-3 * largestStep) << "channel " << channel;
+    }
+}

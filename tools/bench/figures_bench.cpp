@@ -277,11 +277,9 @@ double kestrinMs (int block, const std::vector<float>& kernel, const std::vector
     simulation.handleMessage (*makeImpulse (simulation.getPartitionSize(), kernel));
 
     std::vector<float> samples (input.size());
-    const int fftSize = KestrinSimulationHP::fftSizeForBlock (block);
-    const int sizeIndex = KestrinSimulationHP::sizeIndexForFftSize (fftSize);
     return millisecondsPerSecond (block, [&] {
         std::copy (input.begin(), input.end(), samples.begin());
-        simulation.process (samples.data(), block, fftSize, sizeIndex);
+        simulation.process (samples.data(), block);
     });
 }
 
