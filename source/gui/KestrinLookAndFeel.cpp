@@ -345,6 +345,45 @@ void KestrinLookAndFeel::drawLabel (Graphics& g, Label& label)
 }
 
 //==============================================================================
+void KestrinLookAndFeel::drawKnobBody (Graphics& g, Point<float> centre, float radius, float angle, bool enabled)
+{
+    const auto body = Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre);
+
+    // soft shadow below and to the right, as from a light above the panel
+    const auto shadowCentre = centre.translated (radius * 0.08f, radius * 0.22f);
+    g.setGradientFill (ColourGradient (Colours::black.withAlpha (0.75f), shadowCentre, Colours::transparentBlack,
+                                       shadowCentre.translated (radius * 1.3f, 0.0f), true));
+    g.fillEllipse (body.withCentre (shadowCentre).expanded (radius * 0.3f));
+
+    // dark skirt, lit from the top edge
+    g.setGradientFill (ColourGradient (Colour (0xff4a4d54), body.getCentreX(), body.getY(),
+                                       Colour (0xff0c0d0f), body.getCentreX(), body.getBottom(), false));
+    g.fillEllipse (body);
+    g.setColour (Colours::black.withAlpha (0.8f));
+    g.drawEllipse (body.reduced (0.5f), 1.0f);
+
+    // brushed metal cap with a specular highlight at the upper left
+    const auto cap = body.reduced (radius * 0.3f);
+    ColourGradient metal (Colour (0xffd6d9de), cap.getX(), cap.getY(), Colour (0xff6e737b), cap.getRight(), cap.getBottom(), false);
+    metal.addColour (0.45, Colour (0xffa4a8af));
+    g.setGradientFill (metal);
+    g.fillEllipse (cap);
+    g.setGradientFill (ColourGradient (Colours::white.withAlpha (0.55f), cap.getX() + cap.getWidth() * 0.32f,
+                                       cap.getY() + cap.getHeight() * 0.28f, Colours::transparentWhite,
+                                       cap.getX() + cap.getWidth() * 0.75f, cap.getY() + cap.getHeight() * 0.7f, true));
+    g.fillEllipse (cap);
+    g.setColour (Colours::black.withAlpha (0.45f));
+    g.drawEllipse (cap, 1.0f);
+
+    // pointer from the cap's edge out across the skirt
+    Path pointer;
+    pointer.addLineSegment (Line<float> (0.0f, -radius * 0.35f, 0.0f, -radius * 0.92f), jmax (1.5f, radius * 0.11f));
+    const auto toCentre = AffineTransform::rotation (angle).translated (centre);
+    g.setColour (enabled ? Colour (0xffffb040) : disabledColour);
+    g.fillPath (pointer, toCentre);
+}
+
+//==============================================================================
 void KestrinLookAndFeel::drawRotarySlider (Graphics& g, int x, int y, int width, int height, float position,
                                            float rotaryStartAngle, float rotaryEndAngle, Slider& slider)
 {
@@ -363,15 +402,12 @@ void KestrinLookAndFeel::drawRotarySlider (Graphics& g, int x, int y, int width,
     {
         const auto rx = centreX - radius, ry = centreY - radius, rw = radius * 2.0f;
 
+        drawKnobBody (g, { centreX, centreY }, radius * 0.8f, angle, enabled);
+
         Path filledArc;
         filledArc.addPieSegment (rx, ry, rw, rw, rotaryStartAngle, angle, 0.9f);
         g.setColour (fillColour);
         g.fillPath (filledArc);
-
-        Path pointer;
-        pointer.addLineSegment (Line<float> (0.0f, 0.0f, 0.0f, -radius), (float) height * 0.027f);
-        g.setColour (enabled ? fill.withAlpha ((uint8) 0xb3) : disabledColour);
-        g.fillPath (pointer, toCentre);
 
         Path outlineArc;
         outlineArc.addPieSegment (rx, ry, rw, rw, rotaryStartAngle, rotaryEndAngle, 0.9f);

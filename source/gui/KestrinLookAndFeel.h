@@ -55,6 +55,9 @@ public:
     float mfScale = 1.0f;
 
 private:
+    /** A lit knob of the given radius round centre: soft shadow, dark skirt, metal cap, amber pointer. */
+    static void drawKnobBody (juce::Graphics&, juce::Point<float> centre, float radius, float angle, bool enabled);
+
     juce::Font getPopupItemFont (float areaHeight);
     juce::TextLayout layoutTooltip (const juce::String& text, juce::Colour, float maxWidth, bool balanced) const;
 
