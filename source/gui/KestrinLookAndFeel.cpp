@@ -20,6 +20,15 @@ Font embeddedFont (int style, float height)
 }
 }
 
+KestrinLookAndFeel::KestrinLookAndFeel()
+{
+    setColour (ComboBox::backgroundColourId, Colour (0xff1c1e22));
+    setColour (ComboBox::textColourId, Colour (0xffe8e4da));
+    setColour (ComboBox::outlineColourId, Colour (0xff45484f));
+    setColour (ComboBox::arrowColourId, Colour (0xffffa020));
+    setColour (ComboBox::buttonColourId, Colour (0xff2a2c30));
+}
+
 Colour KestrinLookAndFeel::createBaseColour (Colour colour, bool hasFocus, bool isMouseOver, bool isButtonDown)
 {
     const auto base = colour.withMultipliedSaturation (hasFocus ? 1.3f : 0.9f);
@@ -260,32 +269,54 @@ void KestrinLookAndFeel::getIdealPopupMenuItemSize (const String& text, bool isS
 void KestrinLookAndFeel::drawComboBox (Graphics& g, int width, int height, bool isButtonDown, int buttonX,
                                        int buttonY, int buttonW, int buttonH, ComboBox& box)
 {
-    g.fillAll (box.findColour (ComboBox::backgroundColourId));
-
     const auto enabled = box.isEnabled();
     const auto focused = box.hasKeyboardFocus (true);
+    const auto field = Rectangle<float> ((float) width, (float) height);
+    const auto corner = jmin (3.0f, (float) height * 0.15f);
 
+    // recessed field: darker at the top where the panel's edge shades it, a lit lower lip
+    const auto base = box.findColour (ComboBox::backgroundColourId);
+    g.setGradientFill (ColourGradient (base.darker (0.6f), 0.0f, 0.0f, base.brighter (0.15f), 0.0f, (float) height, false));
+    g.fillRoundedRectangle (field, corner);
+    g.setGradientFill (ColourGradient (Colours::black.withAlpha (0.5f), 0.0f, 0.0f,
+                                       Colours::transparentBlack, 0.0f, jmin (6.0f, (float) height * 0.35f), false));
+    g.fillRoundedRectangle (field, corner);
     g.setColour (enabled && focused ? box.findColour (TextEditor::focusedOutlineColourId)
                                     : box.findColour (ComboBox::outlineColourId));
-    g.drawRect (0, 0, width, height);
+    g.drawRoundedRectangle (field.reduced (0.5f), corner, 1.0f);
+    g.setColour (Colours::black.withAlpha (0.7f));
+    g.drawHorizontalLine (1, corner, (float) width - corner);
+    g.setColour (Colours::white.withAlpha (0.18f));
+    g.drawHorizontalLine (height - 1, corner, (float) width - corner);
 
-    const auto t = ! enabled ? 0.3f : isButtonDown ? 1.2f : 0.5f;
-    const auto colour = createBaseColour (box.findColour (ComboBox::buttonColourId), focused, false, isButtonDown)
-                            .withMultipliedAlpha (enabled ? 1.0f : 0.5f);
+    // the arrow's well, set off from the text by a groove
+    const auto well = Rectangle<int> (buttonX, buttonY, buttonW, buttonH).toFloat().reduced (1.0f, 2.0f);
+    g.setColour (Colours::black.withAlpha (0.6f));
+    g.drawVerticalLine (buttonX, well.getY(), well.getBottom());
+    g.setColour (Colours::white.withAlpha (0.07f));
+    g.drawVerticalLine (buttonX + 1, well.getY(), well.getBottom());
 
-    drawGlassLozenge (g, (float) buttonX + t, (float) buttonY + t, (float) buttonW - 2.0f * t,
-                      (float) buttonH - 2.0f * t, colour, t, -1.0f, true, true, true, true);
+    if (isButtonDown)
+    {
+        g.setColour (Colours::black.withAlpha (0.3f));
+        g.fillRect (well.withTrimmedLeft (1.0f));
+    }
 
-    if (! enabled)
-        return;
+    const auto arrowColour = enabled ? box.findColour (ComboBox::arrowColourId) : disabledColour;
+    const auto size = jmin (well.getWidth() * 0.5f, well.getHeight() * 0.4f);
+    const auto cx = well.getCentreX() + 0.5f, cy = well.getCentreY();
 
-    const auto bx = (float) buttonX, by = (float) buttonY, bw = (float) buttonW, bh = (float) buttonH;
-    Path arrows;
-    arrows.addTriangle (bx + bw * 0.5f, by + bh * 0.25f, bx + bw * 0.7f, by + bh * 0.45f, bx + bw * 0.3f, by + bh * 0.45f);
-    arrows.addTriangle (bx + bw * 0.5f, by + bh * 0.75f, bx + bw * 0.7f, by + bh * 0.55f, bx + bw * 0.3f, by + bh * 0.55f);
+    Path arrow;
+    arrow.addTriangle (cx - size * 0.5f, cy - size * 0.3f, cx + size * 0.5f, cy - size * 0.3f, cx, cy + size * 0.35f);
 
-    g.setColour (box.findColour (ComboBox::arrowColourId));
-    g.fillPath (arrows);
+    if (enabled)
+    {
+        g.setColour (arrowColour.withAlpha (0.25f));
+        g.strokePath (arrow, PathStrokeType (size * 0.3f, PathStrokeType::curved, PathStrokeType::rounded));
+    }
+
+    g.setColour (arrowColour);
+    g.fillPath (arrow);
 }
 
 Font KestrinLookAndFeel::getComboBoxFont (ComboBox& box)

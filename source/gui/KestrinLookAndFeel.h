@@ -8,7 +8,8 @@
 class KestrinLookAndFeel : public juce::LookAndFeel_V3
 {
 public:
-    KestrinLookAndFeel() = default;
+    /** Sets the dark combo-box colours: light text on a recessed field, amber arrow. */
+    KestrinLookAndFeel();
 
     /** The colour with focus, hover and press applied: saturation x1.3 focused, else x0.9;
         then contrasted by 0.2 pressed, else by 0.1 under the mouse. */
