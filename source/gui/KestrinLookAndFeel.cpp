@@ -147,6 +147,34 @@ void KestrinLookAndFeel::drawToggleButton (Graphics& g, ToggleButton& button, bo
                       Justification::centredLeft, 10);
 }
 
+void KestrinLookAndFeel::drawTickBox (Graphics& g, Component&, float x, float y, float w, float h, bool ticked,
+                                      bool isEnabled, bool isMouseOver, bool isButtonDown)
+{
+    const auto box = Rectangle<float> (x, y, w, h).reduced (w * 0.1f);
+    const auto corner = box.getWidth() * 0.2f;
+
+    g.setGradientFill (ColourGradient (Colour (0xff0c0d0f), 0.0f, box.getY(), Colour (0xff24262b), 0.0f, box.getBottom(), false));
+    g.fillRoundedRectangle (box, corner);
+    g.setColour (isMouseOver || isButtonDown ? Colour (0xff6a6d74) : Colour (0xff45484f));
+    g.drawRoundedRectangle (box.reduced (0.5f), corner, 1.0f);
+
+    if (! ticked)
+        return;
+
+    const auto tickColour = isEnabled ? Colour (0xffffa020) : disabledColour;
+    const auto tick = getTickShape (1.0f);
+    const auto tickArea = box.reduced (box.getWidth() * 0.18f);
+
+    if (isEnabled)
+    {
+        g.setColour (tickColour.withAlpha (0.2f));
+        g.fillRoundedRectangle (box.reduced (1.0f), corner);
+    }
+
+    g.setColour (tickColour);
+    g.fillPath (tick, tick.getTransformToScaleToFit (tickArea, true));
+}
+
 //==============================================================================
 void KestrinLookAndFeel::fillTextEditorBackground (Graphics& g, int, int, TextEditor& editor)
 {
