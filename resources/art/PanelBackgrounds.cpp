@@ -6,6 +6,7 @@
 #include "art/ArtRegistry.h"
 
 #include <cmath>
+#include <utility>
 
 namespace kestrin::art
 {
@@ -244,15 +245,25 @@ juce::Image renderUserImpulsePicture()
 juce::Image renderFilterSeparator()
 {
     auto image = makeImage (175, 105);
-    drawPlate (image, { 0, 26, 175, 79 }, juce::Colour (0xff2e3034), 1950, false);
+    drawPlate (image, { 0, 0, 175, 105 }, juce::Colour (0xff26282c), 1950, false);
     juce::Graphics g (image);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffd8d6d0), 0.0f, 0.0f, juce::Colour (0xffa8a6a0), 0.0f, 24.0f, false));
-    g.fillRoundedRectangle (0.0f, 0.0f, 175.0f, 25.0f, 3.0f);
-    drawBevel (g, { 0.0f, 0.0f, 175.0f, 25.0f }, 3.0f, 1.0f);
-    g.setColour (juce::Colours::black.withAlpha (0.6f));
-    g.drawVerticalLine (82, 30.0f, 100.0f);
-    g.setColour (juce::Colours::white.withAlpha (0.12f));
-    g.drawVerticalLine (83, 30.0f, 100.0f);
+    // the caption strip: a darker recess with an amber rule under it
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff111214), 0.0f, 0.0f, juce::Colour (0xff1c1d21), 0.0f, 24.0f, false));
+    g.fillRoundedRectangle (2.0f, 2.0f, 171.0f, 22.0f, 2.0f);
+    g.setColour (juce::Colours::black.withAlpha (0.7f));
+    g.drawHorizontalLine (2, 3.0f, 172.0f);
+    g.setColour (accent.withAlpha (0.85f));
+    g.fillRect (4.0f, 24.0f, 167.0f, 1.5f);
+    g.setColour (accent.withAlpha (0.18f));
+    g.fillRect (4.0f, 25.5f, 167.0f, 2.0f);
+    // column groove, caption strip to the bottom
+    for (auto [top, bottom] : { std::pair { 6.0f, 20.0f }, std::pair { 31.0f, 99.0f } })
+    {
+        g.setColour (juce::Colours::black.withAlpha (0.7f));
+        g.drawVerticalLine (82, top, bottom);
+        g.setColour (juce::Colours::white.withAlpha (0.1f));
+        g.drawVerticalLine (83, top, bottom);
+    }
     return image;
 }
 

@@ -21,6 +21,7 @@ namespace
 {
 const juce::Colour coverColour { 0xff808080 };
 constexpr float coverAlpha = 0.5f;
+const juce::Colour filterCaptionColour { 0xffd8d2c4 };
 
 bool isKnobRow (int row)
 {
@@ -300,8 +301,8 @@ void KestrinEditor::createBrowser()
 {
     mFilterSeparatorImage = create<juce::ImageComponent> (true, "filter separation image");
     mFilterSeparatorImage->setImage (PanelPictures::filterSeparator());
-    mFilterTypeLabel = createLabel ("filter type Label", "Type", mMediumFont, juce::Colours::black, juce::Justification::centredLeft, true);
-    mFilterLocationLabel = createLabel ("filter location Label", "Location", mMediumFont, juce::Colours::black,
+    mFilterTypeLabel = createLabel ("filter type Label", "Type", mMediumFont, filterCaptionColour, juce::Justification::centredLeft, true);
+    mFilterLocationLabel = createLabel ("filter location Label", "Location", mMediumFont, filterCaptionColour,
                                         juce::Justification::centredLeft, true);
 
     mSearchField = create<juce::TextEditor> (true, "Search Field");

@@ -20,6 +20,15 @@ Font embeddedFont (int style, float height)
 }
 }
 
+KestrinLookAndFeel::KestrinLookAndFeel()
+{
+    setColour (ComboBox::backgroundColourId, Colour (0xff1c1e22));
+    setColour (ComboBox::textColourId, Colour (0xffe8e4da));
+    setColour (ComboBox::outlineColourId, Colour (0xff45484f));
+    setColour (ComboBox::arrowColourId, Colour (0xffffa020));
+    setColour (ComboBox::buttonColourId, Colour (0xff2a2c30));
+}
+
 Colour KestrinLookAndFeel::createBaseColour (Colour colour, bool hasFocus, bool isMouseOver, bool isButtonDown)
 {
     const auto base = colour.withMultipliedSaturation (hasFocus ? 1.3f : 0.9f);
@@ -136,6 +145,34 @@ void KestrinLookAndFeel::drawToggleButton (Graphics& g, ToggleButton& button, bo
     const auto textX = (int) tickSize + 5;
     g.drawFittedText (button.getButtonText(), textX, 0, button.getWidth() - textX - 2, button.getHeight(),
                       Justification::centredLeft, 10);
+}
+
+void KestrinLookAndFeel::drawTickBox (Graphics& g, Component&, float x, float y, float w, float h, bool ticked,
+                                      bool isEnabled, bool isMouseOver, bool isButtonDown)
+{
+    const auto box = Rectangle<float> (x, y, w, h).reduced (w * 0.1f);
+    const auto corner = box.getWidth() * 0.2f;
+
+    g.setGradientFill (ColourGradient (Colour (0xff0c0d0f), 0.0f, box.getY(), Colour (0xff24262b), 0.0f, box.getBottom(), false));
+    g.fillRoundedRectangle (box, corner);
+    g.setColour (isMouseOver || isButtonDown ? Colour (0xff6a6d74) : Colour (0xff45484f));
+    g.drawRoundedRectangle (box.reduced (0.5f), corner, 1.0f);
+
+    if (! ticked)
+        return;
+
+    const auto tickColour = isEnabled ? Colour (0xffffa020) : disabledColour;
+    const auto tick = getTickShape (1.0f);
+    const auto tickArea = box.reduced (box.getWidth() * 0.18f);
+
+    if (isEnabled)
+    {
+        g.setColour (tickColour.withAlpha (0.2f));
+        g.fillRoundedRectangle (box.reduced (1.0f), corner);
+    }
+
+    g.setColour (tickColour);
+    g.fillPath (tick, tick.getTransformToScaleToFit (tickArea, true));
 }
 
 //==============================================================================
@@ -260,32 +297,54 @@ void KestrinLookAndFeel::getIdealPopupMenuItemSize (const String& text, bool isS
 void KestrinLookAndFeel::drawComboBox (Graphics& g, int width, int height, bool isButtonDown, int buttonX,
                                        int buttonY, int buttonW, int buttonH, ComboBox& box)
 {
-    g.fillAll (box.findColour (ComboBox::backgroundColourId));
-
     const auto enabled = box.isEnabled();
     const auto focused = box.hasKeyboardFocus (true);
+    const auto field = Rectangle<float> ((float) width, (float) height);
+    const auto corner = jmin (3.0f, (float) height * 0.15f);
 
+    // recessed field: darker at the top where the panel's edge shades it, a lit lower lip
+    const auto base = box.findColour (ComboBox::backgroundColourId);
+    g.setGradientFill (ColourGradient (base.darker (0.6f), 0.0f, 0.0f, base.brighter (0.15f), 0.0f, (float) height, false));
+    g.fillRoundedRectangle (field, corner);
+    g.setGradientFill (ColourGradient (Colours::black.withAlpha (0.5f), 0.0f, 0.0f,
+                                       Colours::transparentBlack, 0.0f, jmin (6.0f, (float) height * 0.35f), false));
+    g.fillRoundedRectangle (field, corner);
     g.setColour (enabled && focused ? box.findColour (TextEditor::focusedOutlineColourId)
                                     : box.findColour (ComboBox::outlineColourId));
-    g.drawRect (0, 0, width, height);
+    g.drawRoundedRectangle (field.reduced (0.5f), corner, 1.0f);
+    g.setColour (Colours::black.withAlpha (0.7f));
+    g.drawHorizontalLine (1, corner, (float) width - corner);
+    g.setColour (Colours::white.withAlpha (0.18f));
+    g.drawHorizontalLine (height - 1, corner, (float) width - corner);
 
-    const auto t = ! enabled ? 0.3f : isButtonDown ? 1.2f : 0.5f;
-    const auto colour = createBaseColour (box.findColour (ComboBox::buttonColourId), focused, false, isButtonDown)
-                            .withMultipliedAlpha (enabled ? 1.0f : 0.5f);
+    // the arrow's well, set off from the text by a groove
+    const auto well = Rectangle<int> (buttonX, buttonY, buttonW, buttonH).toFloat().reduced (1.0f, 2.0f);
+    g.setColour (Colours::black.withAlpha (0.6f));
+    g.drawVerticalLine (buttonX, well.getY(), well.getBottom());
+    g.setColour (Colours::white.withAlpha (0.07f));
+    g.drawVerticalLine (buttonX + 1, well.getY(), well.getBottom());
 
-    drawGlassLozenge (g, (float) buttonX + t, (float) buttonY + t, (float) buttonW - 2.0f * t,
-                      (float) buttonH - 2.0f * t, colour, t, -1.0f, true, true, true, true);
+    if (isButtonDown)
+    {
+        g.setColour (Colours::black.withAlpha (0.3f));
+        g.fillRect (well.withTrimmedLeft (1.0f));
+    }
 
-    if (! enabled)
-        return;
+    const auto arrowColour = enabled ? box.findColour (ComboBox::arrowColourId) : disabledColour;
+    const auto size = jmin (well.getWidth() * 0.5f, well.getHeight() * 0.4f);
+    const auto cx = well.getCentreX() + 0.5f, cy = well.getCentreY();
 
-    const auto bx = (float) buttonX, by = (float) buttonY, bw = (float) buttonW, bh = (float) buttonH;
-    Path arrows;
-    arrows.addTriangle (bx + bw * 0.5f, by + bh * 0.25f, bx + bw * 0.7f, by + bh * 0.45f, bx + bw * 0.3f, by + bh * 0.45f);
-    arrows.addTriangle (bx + bw * 0.5f, by + bh * 0.75f, bx + bw * 0.7f, by + bh * 0.55f, bx + bw * 0.3f, by + bh * 0.55f);
+    Path arrow;
+    arrow.addTriangle (cx - size * 0.5f, cy - size * 0.3f, cx + size * 0.5f, cy - size * 0.3f, cx, cy + size * 0.35f);
 
-    g.setColour (box.findColour (ComboBox::arrowColourId));
-    g.fillPath (arrows);
+    if (enabled)
+    {
+        g.setColour (arrowColour.withAlpha (0.25f));
+        g.strokePath (arrow, PathStrokeType (size * 0.3f, PathStrokeType::curved, PathStrokeType::rounded));
+    }
+
+    g.setColour (arrowColour);
+    g.fillPath (arrow);
 }
 
 Font KestrinLookAndFeel::getComboBoxFont (ComboBox& box)
@@ -345,6 +404,45 @@ void KestrinLookAndFeel::drawLabel (Graphics& g, Label& label)
 }
 
 //==============================================================================
+void KestrinLookAndFeel::drawKnobBody (Graphics& g, Point<float> centre, float radius, float angle, bool enabled)
+{
+    const auto body = Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre);
+
+    // soft shadow below and to the right, as from a light above the panel
+    const auto shadowCentre = centre.translated (radius * 0.08f, radius * 0.22f);
+    g.setGradientFill (ColourGradient (Colours::black.withAlpha (0.75f), shadowCentre, Colours::transparentBlack,
+                                       shadowCentre.translated (radius * 1.3f, 0.0f), true));
+    g.fillEllipse (body.withCentre (shadowCentre).expanded (radius * 0.3f));
+
+    // dark skirt, lit from the top edge
+    g.setGradientFill (ColourGradient (Colour (0xff4a4d54), body.getCentreX(), body.getY(),
+                                       Colour (0xff0c0d0f), body.getCentreX(), body.getBottom(), false));
+    g.fillEllipse (body);
+    g.setColour (Colours::black.withAlpha (0.8f));
+    g.drawEllipse (body.reduced (0.5f), 1.0f);
+
+    // brushed metal cap with a specular highlight at the upper left
+    const auto cap = body.reduced (radius * 0.3f);
+    ColourGradient metal (Colour (0xffd6d9de), cap.getX(), cap.getY(), Colour (0xff6e737b), cap.getRight(), cap.getBottom(), false);
+    metal.addColour (0.45, Colour (0xffa4a8af));
+    g.setGradientFill (metal);
+    g.fillEllipse (cap);
+    g.setGradientFill (ColourGradient (Colours::white.withAlpha (0.55f), cap.getX() + cap.getWidth() * 0.32f,
+                                       cap.getY() + cap.getHeight() * 0.28f, Colours::transparentWhite,
+                                       cap.getX() + cap.getWidth() * 0.75f, cap.getY() + cap.getHeight() * 0.7f, true));
+    g.fillEllipse (cap);
+    g.setColour (Colours::black.withAlpha (0.45f));
+    g.drawEllipse (cap, 1.0f);
+
+    // pointer from the cap's edge out across the skirt
+    Path pointer;
+    pointer.addLineSegment (Line<float> (0.0f, -radius * 0.35f, 0.0f, -radius * 0.92f), jmax (1.5f, radius * 0.11f));
+    const auto toCentre = AffineTransform::rotation (angle).translated (centre);
+    g.setColour (enabled ? Colour (0xffffb040) : disabledColour);
+    g.fillPath (pointer, toCentre);
+}
+
+//==============================================================================
 void KestrinLookAndFeel::drawRotarySlider (Graphics& g, int x, int y, int width, int height, float position,
                                            float rotaryStartAngle, float rotaryEndAngle, Slider& slider)
 {
@@ -363,15 +461,12 @@ void KestrinLookAndFeel::drawRotarySlider (Graphics& g, int x, int y, int width,
     {
         const auto rx = centreX - radius, ry = centreY - radius, rw = radius * 2.0f;
 
+        drawKnobBody (g, { centreX, centreY }, radius * 0.8f, angle, enabled);
+
         Path filledArc;
         filledArc.addPieSegment (rx, ry, rw, rw, rotaryStartAngle, angle, 0.9f);
         g.setColour (fillColour);
         g.fillPath (filledArc);
-
-        Path pointer;
-        pointer.addLineSegment (Line<float> (0.0f, 0.0f, 0.0f, -radius), (float) height * 0.027f);
-        g.setColour (enabled ? fill.withAlpha ((uint8) 0xb3) : disabledColour);
-        g.fillPath (pointer, toCentre);
 
         Path outlineArc;
         outlineArc.addPieSegment (rx, ry, rw, rw, rotaryStartAngle, rotaryEndAngle, 0.9f);

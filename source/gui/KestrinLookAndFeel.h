@@ -8,7 +8,8 @@
 class KestrinLookAndFeel : public juce::LookAndFeel_V3
 {
 public:
-    KestrinLookAndFeel() = default;
+    /** Sets the dark combo-box colours: light text on a recessed field, amber arrow. */
+    KestrinLookAndFeel();
 
     /** The colour with focus, hover and press applied: saturation x1.3 focused, else x0.9;
         then contrasted by 0.2 pressed, else by 0.1 under the mouse. */
@@ -24,6 +25,8 @@ public:
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool isMouseOver, bool isButtonDown) override;
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool isMouseOver, bool isButtonDown) override;
+    void drawTickBox (juce::Graphics&, juce::Component&, float x, float y, float w, float h, bool ticked, bool isEnabled,
+                      bool isMouseOver, bool isButtonDown) override;
 
     void fillTextEditorBackground (juce::Graphics&, int width, int height, juce::TextEditor&) override;
     void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
@@ -55,6 +58,9 @@ public:
     float mfScale = 1.0f;
 
 private:
+    /** A lit knob of the given radius round centre: soft shadow, dark skirt, metal cap, amber pointer. */
+    static void drawKnobBody (juce::Graphics&, juce::Point<float> centre, float radius, float angle, bool enabled);
+
     juce::Font getPopupItemFont (float areaHeight);
     juce::TextLayout layoutTooltip (const juce::String& text, juce::Colour, float maxWidth, bool balanced) const;
 

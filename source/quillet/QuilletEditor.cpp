@@ -58,11 +58,7 @@ void setUpStripBox (juce::ComboBox& box)
     box.setJustificationType (juce::Justification::centredLeft);
     box.setTextWhenNothingSelected ({});
     box.setTextWhenNoChoicesAvailable ("(no choices)");
-    box.setColour (juce::ComboBox::backgroundColourId, juce::Colour (0x00ffffff));
-    box.setColour (juce::ComboBox::buttonColourId, juce::Colour (0xffd3d3d3));
     box.setColour (juce::ComboBox::textColourId, juce::Colours::white);
-    box.setColour (juce::ComboBox::outlineColourId, juce::Colours::white);
-    box.setColour (juce::ComboBox::arrowColourId, juce::Colours::black);
     box.setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 }
