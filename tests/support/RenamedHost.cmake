@@ -1,18 +1,19 @@
-# Runs the Quillet view's write case in a copy of the test binary whose file name contains
-# "Reaper": the view must then write its parameters without gestures.
+# Runs one test case in a copy of the test binary whose file name contains "Reaper": the
+# editors must then write their parameters without gestures.
 #
-#   cmake -DTESTS=<kestrin_unit_tests> -DFOLDER=<scratch folder> -P RenamedHost.cmake
+#   cmake -DTESTS=<kestrin_unit_tests> -DFOLDER=<scratch folder> -DNAME=<file name>
+#         -DFILTER=<gtest filter naming one test> -P RenamedHost.cmake
 
 file(REMOVE_RECURSE ${FOLDER})
 file(MAKE_DIRECTORY ${FOLDER})
-set(renamed ${FOLDER}/QuilletReaperHost)
+set(renamed ${FOLDER}/${NAME})
 file(COPY_FILE ${TESTS} ${renamed})
 file(CHMOD ${renamed} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
 set(ENV{KESTRIN_EXPECT_GESTURES} 0)
 set(ENV{KESTRIN_TEST_TMP} ${FOLDER}/tmp)
 execute_process(
-    COMMAND ${renamed} --gtest_filter=QuilletView.EachControlWritesItsRowWithAGesture
+    COMMAND ${renamed} --gtest_filter=${FILTER}
     RESULT_VARIABLE result
     OUTPUT_VARIABLE output
     ERROR_VARIABLE errors
