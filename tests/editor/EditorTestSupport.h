@@ -3,6 +3,7 @@
 #include "editor/KestrinMixerEditor.h"
 #include "editor/MainInterface.h"
 #include "editor/SimulationInterface.h"
+#include "support/ComponentSearch.h"
 #include "support/MessagePump.h"
 #include "processor/KestrinProcess.h"
 #include "support/TestEnvironment.h"
@@ -128,13 +129,13 @@ public:
     template <typename T = juce::Component>
     T& find (const juce::String& name) const
     {
-        auto* found = dynamic_cast<T*> (findIn (window, name));
+        auto* found = dynamic_cast<T*> (findComponentNamed (window, name));
         if (found == nullptr)
             throw std::runtime_error (("no component " + name).toStdString());
         return *found;
     }
 
-    bool exists (const juce::String& name) const { return findIn (window, name) != nullptr; }
+    bool exists (const juce::String& name) const { return findComponentNamed (window, name) != nullptr; }
 
     float value (int index) const { return processor->getParameter (index); }
 
@@ -167,20 +168,6 @@ public:
     ViewHostLog host;
 
 private:
-    static juce::Component* findIn (const juce::Component& parent, const juce::String& name)
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (child->getName() == name)
-                return child;
-
-            if (auto* found = findIn (*child, name))
-                return found;
-        }
-
-        return nullptr;
-    }
-
     juce::int64 eventTime = juce::Time::currentTimeMillis();
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/KestrinLookAndFeelHolder.h"
+#include "support/ComponentSearch.h"
 #include "support/MessagePump.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -42,7 +43,7 @@ public:
     juce::ComponentPeer& peer() { return *content.getPeer(); }
 
     /** The component of that name anywhere in the window. */
-    juce::Component* find (const juce::String& name) { return findIn (content, name); }
+    juce::Component* find (const juce::String& name) { return findComponentNamed (content, name); }
 
     KestrinLookAndFeelHolder lookAndFeel;
 
@@ -50,21 +51,6 @@ public:
     {
         void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
     } content;
-
-private:
-    static juce::Component* findIn (juce::Component& parent, const juce::String& name)
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (child->getName() == name)
-                return child;
-
-            if (auto* found = findIn (*child, name))
-                return found;
-        }
-
-        return nullptr;
-    }
 };
 
 /** Mouse input through the window's peer, as the X server's events arrive: positions are in
