@@ -233,8 +233,11 @@ void SimulationInterface::setGuiScale (float scale)
     mScaledHeight = roundHalfEven ((float) mBackgroundImage.getHeight() * scale);
     setSize (mScaledWidth, mScaledHeight);
 
-    if (auto* shell = mProcessor->getActiveEditor())
+    // The editor shell holds the view; before it does, the processor's editor is the shell.
+    if (auto* shell = getParentComponent())
         shell->setSize (mScaledWidth, mScaledHeight);
+    else if (auto* editor = mProcessor->getActiveEditor())
+        editor->setSize (mScaledWidth, mScaledHeight);
 }
 
 void SimulationInterface::paint (juce::Graphics& g)
@@ -273,30 +276,12 @@ void SimulationInterface::resized()
 }
 
 //==============================================================================
-bool SimulationInterface::keyPressed (const juce::KeyPress&, juce::Component*)
-{
-    return false;
-}
-
-void SimulationInterface::buttonClicked (juce::Button* button)
-{
-    traceLog (3, "buttonClicked %s", button->getName().toRawUTF8());
-
-    if (button == mConvertButton.get())
-        convertToQuillet();
-}
-
 void SimulationInterface::convertToQuillet()
 {
     if (mProcessor->mConvertQuilletAlerts)
         mProcessor->setQuilletMode (true, false);
     else
         showWindow (14);
-}
-
-void SimulationInterface::comboBoxChanged (juce::ComboBox* box)
-{
-    traceLog (3, "comboBoxChanged %s", box->getName().toRawUTF8());
 }
 
 void SimulationInterface::timerCallback()
@@ -310,6 +295,12 @@ void SimulationInterface::timerCallback()
     mCabinetPanel->updateFromProcessor();
     mMixer->updateFromProcessor();
     snapMixerToRows();
+
+    if (++mTickCount >= 10)
+        mTickCount = 0;
+
+    if (! mCompareOn)
+        stepCompareLongPress();
 }
 
 bool SimulationInterface::isLibraryRead() const

@@ -61,6 +61,9 @@ public:
     /** Once the cabinet library was read: the panel shows the current cabinet and its menu. */
     void onLibraryReady();
 
+    /** The impulse alignment choice of the main menu: 14, 15 or 16. */
+    void setIrAlignment (int menuItemId);
+
     //==============================================================================
     // The dialog slot
     /** Shows a dialog in the view's one slot, modal with a callback carrying windowId;
@@ -96,6 +99,19 @@ private:
     void showCabinetWarning();
     void convertToQuillet();
 
+    // Commands (SimulationInterfaceCommands.cpp)
+    void showMainMenu();
+    void mainMenuChosen (int itemId);
+    void changeGuiSize (int sizeIndex);
+    void applyGuiSize (int sizeIndex, float scale);
+    void choosePresetFolder();
+    void savePresetAs();
+    void compareClicked();
+    void stepCompareLongPress();
+    void loadSelectedPreset();
+    void showPresetName (const juce::String& name);
+    void startUpdateCheck();
+
     KestrinProcess* mProcessor;
     MainTreatment* mMainTreatment;
     KestrinLookAndFeelHolder mLookAndFeel;
@@ -122,6 +138,15 @@ private:
     int mDialogNumber = 0;
 
     bool mCompareOn = false;
+    bool mCompareLongPress = false;
+    int mCompareBlinkElapsed = 0, mCompareBlinkLast = 0;
+    bool mPresetLoading = false;
+    bool mPresetShownModified = false;
+    bool mPresetCheckEnabled = false;
+    int mConnectionPurpose = -1;
+    bool mUpdateCheckRequested = false;
+    bool mUserUpdateCheck = false;
+    int mTickCount = 0;
     bool mLibraryShown = false;
     bool mWarningShown = false;
 

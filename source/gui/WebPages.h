@@ -15,7 +15,8 @@ enum class Page
     community,
     news,
     listen,
-    video
+    video,
+    userManual
 };
 
 juce::URL address (Page page);
