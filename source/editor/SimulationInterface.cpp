@@ -292,6 +292,7 @@ void SimulationInterface::timerCallback()
         onLibraryReady();
 
     showCabinetWarning();
+    showPendingUpdateResult();
     mCabinetPanel->updateFromProcessor();
     mMixer->updateFromProcessor();
     snapMixerToRows();
@@ -307,21 +308,6 @@ bool SimulationInterface::isLibraryRead() const
 {
     const auto& library = mProcessor->mCabinetListThread;
     return library != nullptr && library->getState() == 2;
-}
-
-void SimulationInterface::onLibraryReady()
-{
-    mLibraryShown = true;
-    const auto result = mProcessor->mCabinetListThread != nullptr ? mProcessor->mCabinetListThread->getResult() : 0;
-
-    if (result != 13 && result != 50)
-        return;
-
-    mCabinetPanel->updateCurrentCabinet();
-    mCabinetPanel->updateCabinetDisplay();
-    mCabinetPanel->buildCabinetMenu();
-    mCabinetPanel->setVisible (true);
-    repaint();
 }
 
 bool SimulationInterface::isDialogVisible() const
@@ -355,34 +341,6 @@ void SimulationInterface::snapMixerToRows()
     const auto remainder = position % step;
     const auto snapped = position - remainder + (remainder >= step / 2 ? step : 0);
     mMixerViewport->setViewPosition (mMixerViewport->getViewPositionX(), snapped);
-}
-
-void SimulationInterface::handleAsyncEvent (const juce::Message& message)
-{
-    auto* event = dynamic_cast<const EventMessage*> (&message);
-
-    if (event == nullptr)
-        return;
-
-    switch (event->type)
-    {
-        case EventMessage::cabinetLibraryRead: onLibraryReady(); break;
-        case EventMessage::filterRunFinished: mCabinetPanel->refreshCabinetMenus(); break;
-        case EventMessage::currentCabinetChanged: mCabinetPanel->setCabinetRefreshPending (true); break;
-        case EventMessage::lineCountChanged: onInstanceCountChanged(); break;
-        default: break;
-    }
-}
-
-void SimulationInterface::onInstanceCountChanged()
-{
-    mMixer->setLineCount (mProcessor->getNumInstances());
-}
-
-void SimulationInterface::impulseUpdated (int line)
-{
-    if (line == mProcessor->getCurrentInstance())
-        mCabinetPanel->setCabinetRefreshPending (true);
 }
 
 //==============================================================================

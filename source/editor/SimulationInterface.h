@@ -10,6 +10,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class KestrinProcess;
@@ -60,6 +61,15 @@ public:
     void onInstanceCountChanged();
     /** Once the cabinet library was read: the panel shows the current cabinet and its menu. */
     void onLibraryReady();
+
+    /** The connectivity test answered (0 no connection, 1 server not reachable, 2 reachable). */
+    void onConnectivityAnswer (int answer);
+    /** The update thread finished: the offer, the missing cabinets or "No Update Available";
+        while cabinet warnings are queued the result waits and is shown after them. */
+    void onUpdateCheckFinished();
+    /** Replaces the start of the process-wide connectivity test (tests answer it themselves);
+        an empty function restores the real test. */
+    static void setConnectivityTestStarter (std::function<void()> starter);
 
     /** The impulse alignment choice of the main menu: 14, 15 or 16. */
     void setIrAlignment (int menuItemId);
@@ -112,6 +122,11 @@ private:
     void showPresetName (const juce::String& name);
     void startUpdateCheck();
 
+    // Events and the update check (SimulationInterfaceEvents.cpp)
+    void startAutomaticUpdateCheck();
+    static void startConnectivityTest();
+    void showPendingUpdateResult();
+
     KestrinProcess* mProcessor;
     MainTreatment* mMainTreatment;
     KestrinLookAndFeelHolder mLookAndFeel;
@@ -146,6 +161,7 @@ private:
     int mConnectionPurpose = -1;
     bool mUpdateCheckRequested = false;
     bool mUserUpdateCheck = false;
+    bool mUpdateResultPending = false;
     int mTickCount = 0;
     bool mLibraryShown = false;
     bool mWarningShown = false;

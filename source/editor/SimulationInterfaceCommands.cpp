@@ -13,7 +13,6 @@
 #include "gui/MarbelleLogWindow.h"
 #include "gui/MarbelleYesNoMessageWindowLongButtons.h"
 #include "gui/WebPages.h"
-#include "library/ConnectThread.h"
 #include "processor/KestrinProcess.h"
 
 namespace
@@ -101,7 +100,7 @@ void SimulationInterface::startUpdateCheck()
 {
     mConnectionPurpose = 0;
     mUpdateCheckRequested = true;
-    ConnectThread::getInstance().startTest();
+    startConnectivityTest();
     mUpdateDialog->showContactingServer();
 }
 

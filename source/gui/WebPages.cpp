@@ -31,6 +31,11 @@ juce::URL address (Page page)
     return {};
 }
 
+juce::String supportAddress()
+{
+    return KESTRIN_SUPPORT_ADDRESS;
+}
+
 void open (const juce::URL& url)
 {
     if (auto& opener = currentOpener())

@@ -21,6 +21,9 @@ enum class Page
 
 juce::URL address (Page page);
 
+/** The maker's support mail address. */
+juce::String supportAddress();
+
 /** Opens a page in the system's default browser, or hands it to the opener
     set by setOpener. Message thread only. */
 void open (const juce::URL& url);
