@@ -150,6 +150,7 @@ private:
     juce::Image mUpdateDialogImage;
 
     std::unique_ptr<juce::Component> mCurrentWindow;
+    std::unique_ptr<juce::Component> mSizeQuestion;
     int mDialogNumber = 0;
 
     bool mCompareOn = false;

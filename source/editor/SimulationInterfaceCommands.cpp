@@ -142,31 +142,32 @@ void SimulationInterface::changeGuiSize (int sizeIndex)
         return;
     }
 
-    auto question = std::make_unique<MarbelleYesNoMessageWindowLongButtons> (
+    mSizeQuestion = std::make_unique<MarbelleYesNoMessageWindowLongButtons> (
         "Size change warning", "Size change warning",
         "The new size may be bigger than your screen size.\nAre you sure you want to change size ?", "No", "Yes");
-    auto* raw = question.release();
-    addAndMakeVisible (raw);
-    centreComponentInDisplay (raw, 0.5f, 0.5f);
+    addAndMakeVisible (*mSizeQuestion);
+    centreComponentInDisplay (mSizeQuestion.get(), 0.5f, 0.5f);
 
+    // The question belongs to the view: closing the editor meanwhile deletes both, and the
+    // late callback then finds no view.
     juce::Component::SafePointer<SimulationInterface> self (this);
-    raw->enterModalState (true, juce::ModalCallbackFunction::create ([self, raw, sizeIndex, scale] (int result) {
-                              if (self == nullptr)
-                                  return;
+    mSizeQuestion->enterModalState (true, juce::ModalCallbackFunction::create ([self, sizeIndex, scale] (int result) {
+                                        if (self == nullptr)
+                                            return;
 
-                              std::unique_ptr<juce::Component> done (raw);
-                              done->setVisible (false);
-                              done.reset();
+                                        if (self->mSizeQuestion != nullptr)
+                                            self->mSizeQuestion->setVisible (false);
+                                        self->mSizeQuestion.reset();
 
-                              if (result == 1)
-                                  self->applyGuiSize (sizeIndex, scale);
-                              else
-                                  juce::MessageManager::callAsync ([self] {
-                                      if (self != nullptr)
-                                          self->updateGuiSizeButtons();
-                                  });
-                          }),
-                          false);
+                                        if (result == 1)
+                                            self->applyGuiSize (sizeIndex, scale);
+                                        else
+                                            juce::MessageManager::callAsync ([self] {
+                                                if (self != nullptr)
+                                                    self->updateGuiSizeButtons();
+                                            });
+                                    }),
+                                    false);
 }
 
 void SimulationInterface::applyGuiSize (int sizeIndex, float scale)

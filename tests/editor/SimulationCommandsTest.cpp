@@ -270,6 +270,10 @@ TEST (ViewSizeOwnScreen, AsksOnlyWhenTheNewSizeMayNotFit)
     // At full scale 1990 x 1.1 exceeds both screens' widths.
     editor.click ("Size Button2");
     EXPECT_TRUE (editor.exists ("Size change warning"));
-    editor.find ("Size change warning").exitModalState (0);
+
+    // Closing the editor with the question open leaves nothing behind.
+    editor.closeEditor();
     dispatchPendingMessages();
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    EXPECT_EQ (readSettings().guiSizeIndex, 1);
 }

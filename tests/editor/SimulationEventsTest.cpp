@@ -63,7 +63,12 @@ struct ScopedUpdateResult
 /** The connectivity test only counts its starts; the test sends the answers itself. */
 struct ScopedFakeConnectivityTest
 {
-    ScopedFakeConnectivityTest() { SimulationInterface::setConnectivityTestStarter ([this] { ++starts; }); }
+    /** The start-up test counts as run unless a test says otherwise. */
+    ScopedFakeConnectivityTest()
+    {
+        gbStartupConnectivityTestRun = true;
+        SimulationInterface::setConnectivityTestStarter ([this] { ++starts; });
+    }
     ~ScopedFakeConnectivityTest() { SimulationInterface::setConnectivityTestStarter ({}); }
     int starts = 0;
 };
@@ -74,7 +79,7 @@ void send (SimulationInterface& view, int type, int value)
 }
 }
 
-TEST (SimulationEvents, WarningsQueuedWhileADialogShowsComeOneAtATimeAfterIt)
+TEST (SimulationEvents, WarningsQueuedBehindAnOpenWindowComeOneAtATimeAfterIt)
 {
     EditorHarness editor;
     auto& view = editor.view();
@@ -130,7 +135,7 @@ TEST (SimulationEvents, AnUpdateOfferArrivingWhileAWarningShowsIsShownAfterIt)
     EXPECT_FALSE (view.getUpdatePanel()->isVisible());
 }
 
-TEST (SimulationEvents, ConnectivityAnswersOfAUserCheck)
+TEST (SimulationEvents, AnswersZeroAndOneOfAUserCheck)
 {
     struct Case
     {
@@ -206,7 +211,7 @@ TEST (SimulationEvents, AReachableServerRunsTheCheckThatEndsWithAnAnswer)
     EXPECT_TRUE (labelText (*view.getUpdatePanel()).contains ("No Update Available"));
 }
 
-TEST (SimulationEvents, TheStartUpConnectivityTestRunsOnceAndOnlyWithUpdateAlerts)
+TEST (SimulationEvents, TheStartUpReachabilityTestRunsOnceAndOnlyWithUpdateAlerts)
 {
     ScopedFakeConnectivityTest connectivity;
     EditorHarness editor;
