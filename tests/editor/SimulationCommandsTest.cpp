@@ -207,6 +207,29 @@ TEST (SimulationCommands, SaveThenLoadFromThePresetBox)
     EXPECT_EQ (box.getText(), "A twenty char name!");
 }
 
+TEST (SimulationCommands, TheLogKeyOpensTheLogButNeverOverTheFrontDialog)
+{
+    EditorHarness editor;
+    auto& view = editor.view();
+    const juce::KeyPress logKey ('L', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier
+                                          | juce::ModifierKeys::altModifier, 'L');
+
+    EXPECT_FALSE (view.keyPressed (juce::KeyPress ('L'), nullptr));
+    EXPECT_EQ (view.getCurrentWindow(), nullptr);
+
+    EXPECT_TRUE (view.keyPressed (logKey, nullptr));
+    auto* log = view.getCurrentWindow();
+    ASSERT_NE (log, nullptr);
+    EXPECT_EQ (log->getName(), "Log Window");
+    EXPECT_TRUE (log->isCurrentlyModal());
+
+    // Over the front-most dialog the key is taken and nothing opens.
+    EXPECT_TRUE (view.keyPressed (logKey, nullptr));
+    EXPECT_EQ (view.getCurrentWindow(), log);
+    log->exitModalState (0);
+    dispatchPendingMessages();
+}
+
 TEST (SimulationCommands, ConversionAnswersReachTheSettingsFileAndTheQuilletView)
 {
     struct Case
