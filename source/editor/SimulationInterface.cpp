@@ -233,8 +233,11 @@ void SimulationInterface::setGuiScale (float scale)
     mScaledHeight = roundHalfEven ((float) mBackgroundImage.getHeight() * scale);
     setSize (mScaledWidth, mScaledHeight);
 
-    if (auto* shell = mProcessor->getActiveEditor())
+    // The editor shell holds the view; before it does, the processor's editor is the shell.
+    if (auto* shell = getParentComponent())
         shell->setSize (mScaledWidth, mScaledHeight);
+    else if (auto* editor = mProcessor->getActiveEditor())
+        editor->setSize (mScaledWidth, mScaledHeight);
 }
 
 void SimulationInterface::paint (juce::Graphics& g)
@@ -273,30 +276,12 @@ void SimulationInterface::resized()
 }
 
 //==============================================================================
-bool SimulationInterface::keyPressed (const juce::KeyPress&, juce::Component*)
-{
-    return false;
-}
-
-void SimulationInterface::buttonClicked (juce::Button* button)
-{
-    traceLog (3, "buttonClicked %s", button->getName().toRawUTF8());
-
-    if (button == mConvertButton.get())
-        convertToQuillet();
-}
-
 void SimulationInterface::convertToQuillet()
 {
     if (mProcessor->mConvertQuilletAlerts)
         mProcessor->setQuilletMode (true, false);
     else
         showWindow (14);
-}
-
-void SimulationInterface::comboBoxChanged (juce::ComboBox* box)
-{
-    traceLog (3, "comboBoxChanged %s", box->getName().toRawUTF8());
 }
 
 void SimulationInterface::timerCallback()
@@ -307,30 +292,22 @@ void SimulationInterface::timerCallback()
         onLibraryReady();
 
     showCabinetWarning();
+    showPendingUpdateResult();
     mCabinetPanel->updateFromProcessor();
     mMixer->updateFromProcessor();
     snapMixerToRows();
+
+    if (++mTickCount >= 10)
+        mTickCount = 0;
+
+    if (! mCompareOn)
+        stepCompareLongPress();
 }
 
 bool SimulationInterface::isLibraryRead() const
 {
     const auto& library = mProcessor->mCabinetListThread;
     return library != nullptr && library->getState() == 2;
-}
-
-void SimulationInterface::onLibraryReady()
-{
-    mLibraryShown = true;
-    const auto result = mProcessor->mCabinetListThread != nullptr ? mProcessor->mCabinetListThread->getResult() : 0;
-
-    if (result != 13 && result != 50)
-        return;
-
-    mCabinetPanel->updateCurrentCabinet();
-    mCabinetPanel->updateCabinetDisplay();
-    mCabinetPanel->buildCabinetMenu();
-    mCabinetPanel->setVisible (true);
-    repaint();
 }
 
 bool SimulationInterface::isDialogVisible() const
@@ -364,34 +341,6 @@ void SimulationInterface::snapMixerToRows()
     const auto remainder = position % step;
     const auto snapped = position - remainder + (remainder >= step / 2 ? step : 0);
     mMixerViewport->setViewPosition (mMixerViewport->getViewPositionX(), snapped);
-}
-
-void SimulationInterface::handleAsyncEvent (const juce::Message& message)
-{
-    auto* event = dynamic_cast<const EventMessage*> (&message);
-
-    if (event == nullptr)
-        return;
-
-    switch (event->type)
-    {
-        case EventMessage::cabinetLibraryRead: onLibraryReady(); break;
-        case EventMessage::filterRunFinished: mCabinetPanel->refreshCabinetMenus(); break;
-        case EventMessage::currentCabinetChanged: mCabinetPanel->setCabinetRefreshPending (true); break;
-        case EventMessage::lineCountChanged: onInstanceCountChanged(); break;
-        default: break;
-    }
-}
-
-void SimulationInterface::onInstanceCountChanged()
-{
-    mMixer->setLineCount (mProcessor->getNumInstances());
-}
-
-void SimulationInterface::impulseUpdated (int line)
-{
-    if (line == mProcessor->getCurrentInstance())
-        mCabinetPanel->setCabinetRefreshPending (true);
 }
 
 //==============================================================================

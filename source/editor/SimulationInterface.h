@@ -10,6 +10,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class KestrinProcess;
@@ -61,6 +62,18 @@ public:
     /** Once the cabinet library was read: the panel shows the current cabinet and its menu. */
     void onLibraryReady();
 
+    /** The connectivity test answered (0 no connection, 1 server not reachable, 2 reachable). */
+    void onConnectivityAnswer (int answer);
+    /** The update thread finished: the offer, the missing cabinets or "No Update Available";
+        while cabinet warnings are queued the result waits and is shown after them. */
+    void onUpdateCheckFinished();
+    /** Replaces the start of the process-wide connectivity test (tests answer it themselves);
+        an empty function restores the real test. */
+    static void setConnectivityTestStarter (std::function<void()> starter);
+
+    /** The impulse alignment choice of the main menu: 14, 15 or 16. */
+    void setIrAlignment (int menuItemId);
+
     //==============================================================================
     // The dialog slot
     /** Shows a dialog in the view's one slot, modal with a callback carrying windowId;
@@ -96,6 +109,24 @@ private:
     void showCabinetWarning();
     void convertToQuillet();
 
+    // Commands (SimulationInterfaceCommands.cpp)
+    void showMainMenu();
+    void mainMenuChosen (int itemId);
+    void changeGuiSize (int sizeIndex);
+    void applyGuiSize (int sizeIndex, float scale);
+    void choosePresetFolder();
+    void savePresetAs();
+    void compareClicked();
+    void stepCompareLongPress();
+    void loadSelectedPreset();
+    void showPresetName (const juce::String& name);
+    void startUpdateCheck();
+
+    // Events and the update check (SimulationInterfaceEvents.cpp)
+    void startAutomaticUpdateCheck();
+    static void startConnectivityTest();
+    void showPendingUpdateResult();
+
     KestrinProcess* mProcessor;
     MainTreatment* mMainTreatment;
     KestrinLookAndFeelHolder mLookAndFeel;
@@ -119,9 +150,20 @@ private:
     juce::Image mUpdateDialogImage;
 
     std::unique_ptr<juce::Component> mCurrentWindow;
+    std::unique_ptr<juce::Component> mSizeQuestion;
     int mDialogNumber = 0;
 
     bool mCompareOn = false;
+    bool mCompareLongPress = false;
+    int mCompareBlinkElapsed = 0, mCompareBlinkLast = 0;
+    bool mPresetLoading = false;
+    bool mPresetShownModified = false;
+    bool mPresetCheckEnabled = false;
+    int mConnectionPurpose = -1;
+    bool mUpdateCheckRequested = false;
+    bool mUserUpdateCheck = false;
+    bool mUpdateResultPending = false;
+    int mTickCount = 0;
     bool mLibraryShown = false;
     bool mWarningShown = false;
 

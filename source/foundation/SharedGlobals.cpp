@@ -5,6 +5,8 @@
 
 GuardedString gMakerFolder;
 std::atomic<bool> gbUpdateAlertShown { false };
+std::atomic<bool> gbMissingCabinetsShown { false };
+std::atomic<bool> gbStartupConnectivityTestRun { false };
 GuardedString gPluginFolder;
 GuardedString gUsersFolder;
 GuardedString gPluginCabinetsFolder;

@@ -25,6 +25,12 @@ extern std::atomic<int> giVersionRevision;
 /** The update offer of the last check has been shown (editors offer it once per load). */
 extern std::atomic<bool> gbUpdateAlertShown;
 
+/** The missing-cabinet dialog has been shown (once per process). */
+extern std::atomic<bool> gbMissingCabinetsShown;
+
+/** The connectivity test has been started once for the automatic update check. */
+extern std::atomic<bool> gbStartupConnectivityTestRun;
+
 inline constexpr const char* makerFolderName = "Marbelle Audio Engineering";
 inline constexpr const char* pluginFolderName = "Kestrin Velmora";
 inline constexpr const char* usersFolderName = "Users";

@@ -24,9 +24,16 @@ juce::URL address (Page page)
         case Page::news: return juce::URL (KESTRIN_NEWS_PAGE);
         case Page::listen: return juce::URL (KESTRIN_LISTEN_PAGE);
         case Page::video: return juce::URL (KESTRIN_VIDEO_PAGE);
+        case Page::userManual:
+            return juce::URL (KESTRIN_DOCUMENTATION_SITE "doku.php?id=kestrin_velmora:kestrin_velmora_user_s_manual");
     }
 
     return {};
+}
+
+juce::String supportAddress()
+{
+    return KESTRIN_SUPPORT_ADDRESS;
 }
 
 void open (const juce::URL& url)

@@ -15,10 +15,14 @@ enum class Page
     community,
     news,
     listen,
-    video
+    video,
+    userManual
 };
 
 juce::URL address (Page page);
+
+/** The maker's support mail address. */
+juce::String supportAddress();
 
 /** Opens a page in the system's default browser, or hands it to the opener
     set by setOpener. Message thread only. */

@@ -10,6 +10,7 @@
 #include "foundation/TraceLog.h"
 #include "library/CabListEntry.h"
 #include "library/CblListThread.h"
+#include "library/ConnectThread.h"
 #include "library/DownloadUpdateThread.h"
 #include "library/FilterThread.h"
 #include "library/UserImpulseFolder.h"
@@ -62,6 +63,7 @@ class KestrinProcess : public juce::AudioProcessor,
                        public SimulationHost,
                        public CblListThread::Listener,
                        public DownloadUpdateThread::Listener,
+                       public ConnectThread::Listener,
                        public FilterThread::Owner,
                        public FilterThread::Listener,
                        public SyncEventHandler::Listener,
@@ -231,6 +233,8 @@ public:
 
     void cblListThreadFinished() override;
     void downloadUpdateThreadFinished() override;
+    /** Worker thread: hands the connectivity test's answer to the editors as event 3. */
+    void connectionResult() override;
     void filterThreadFinished (FilterThread* thread) override;
     void handleSyncEvent() override;
     FilterThread& getFilterThread() { return mFilterThread; }

@@ -37,6 +37,7 @@ void KestrinProcess::joinCabinetLibrary()
     updates.setWrapperType ((int) wrapperType);
     mCabinetListThread->addListener (this);
     updates.addListener (this);
+    ConnectThread::addListener (this);
     SyncEventHandler::addListener (this);
 
     giveLibraryToFilterThread();
@@ -61,6 +62,7 @@ void KestrinProcess::leaveCabinetLibrary()
     SyncEventHandler::removeListener (this);
     mCabinetListThread->removeListener (this);
     DownloadUpdateThread::getInstance().removeListener (this);
+    ConnectThread::removeListener (this);
 
     if (giNumOfInstancesRunning == 1)
     {
@@ -75,6 +77,11 @@ void KestrinProcess::leaveCabinetLibrary()
 void KestrinProcess::downloadUpdateThreadFinished()
 {
     mEvents.postEvent (EventMessage::updateFinished, -1);
+}
+
+void KestrinProcess::connectionResult()
+{
+    mEvents.postEvent (EventMessage::connectivityAnswered, ConnectThread::getInstance().getAnswer());
 }
 
 void KestrinProcess::giveLibraryToFilterThread()

@@ -1,5 +1,19 @@
 #include "processor/PresetDialogs.h"
 
+namespace
+{
+PresetDialogs::Chooser& currentChooser()
+{
+    static PresetDialogs::Chooser chooser;
+    return chooser;
+}
+}
+
+void PresetDialogs::setChooser (Chooser chooser)
+{
+    currentChooser() = std::move (chooser);
+}
+
 void PresetDialogs::showWarning (const juce::String& title, const juce::String& text)
 {
     juce::AlertWindow::showAsync (juce::MessageBoxOptions()
@@ -13,7 +27,7 @@ void PresetDialogs::showWarning (const juce::String& title, const juce::String& 
 void PresetDialogs::launchSaveChooser (const juce::String& title, const juce::File& start,
                                        const juce::String& pattern, PresetHost::FileChosen onChosen)
 {
-    launch (std::make_unique<juce::FileChooser> (title, start, pattern),
+    launch (title, std::make_unique<juce::FileChooser> (title, start, pattern),
             juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                 | juce::FileBrowserComponent::warnAboutOverwriting,
             std::move (onChosen));
@@ -22,13 +36,20 @@ void PresetDialogs::launchSaveChooser (const juce::String& title, const juce::Fi
 void PresetDialogs::launchFolderChooser (const juce::String& title, const juce::File& start,
                                          PresetHost::FileChosen onChosen)
 {
-    launch (std::make_unique<juce::FileChooser> (title, start),
+    launch (title, std::make_unique<juce::FileChooser> (title, start),
             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
             std::move (onChosen));
 }
 
-void PresetDialogs::launch (std::unique_ptr<juce::FileChooser> chooser, int flags, PresetHost::FileChosen onChosen)
+void PresetDialogs::launch (const juce::String& title, std::unique_ptr<juce::FileChooser> chooser, int flags,
+                            PresetHost::FileChosen onChosen)
 {
+    if (auto& replacement = currentChooser())
+    {
+        replacement (title, std::move (onChosen));
+        return;
+    }
+
     mChooser = std::move (chooser);
     mChooser->launchAsync (flags, [callback = std::move (onChosen)] (const juce::FileChooser& done)
     {
