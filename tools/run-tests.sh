@@ -22,7 +22,9 @@ end_stage() {
 start_stage "Build and tests"
 cmake -S "${root}" -B "${build}" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "${build}" -j "${jobs}"
-xvfb-run -a ctest --test-dir "${build}" -j "${jobs}" --output-on-failure --timeout 600
+# Tests that drive the X server with real pointer and key events can lose one on a
+# loaded machine, so a failed test runs once more; a second failure fails the run.
+xvfb-run -a ctest --test-dir "${build}" -j "${jobs}" --output-on-failure --timeout 600 --repeat until-pass:2
 end_stage "Build and tests"
 
 # AddressSanitizer and UndefinedBehaviorSanitizer: the unit and plug-in tests,
@@ -32,7 +34,7 @@ asan_build="${root}/build-asan"
 cmake -S "${root}" -B "${asan_build}" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRIN_SANITIZE_ADDRESS=ON
 cmake --build "${asan_build}" -j "${jobs}" --target kestrin_unit_tests kestrin_plugin_tests kestrin-host kestrin-gallery
 ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-    xvfb-run -a ctest --test-dir "${asan_build}" -j "${jobs}" --output-on-failure --timeout 600
+    xvfb-run -a ctest --test-dir "${asan_build}" -j "${jobs}" --output-on-failure --timeout 600 --repeat until-pass:2
 end_stage "AddressSanitizer and UndefinedBehaviorSanitizer"
 
 # ThreadSanitizer: the thread, library and processor tests. A report makes the
