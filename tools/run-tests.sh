@@ -34,7 +34,7 @@ asan_build="${root}/build-asan"
 cmake -S "${root}" -B "${asan_build}" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRIN_SANITIZE_ADDRESS=ON
 cmake --build "${asan_build}" -j "${jobs}" --target kestrin_unit_tests kestrin_plugin_tests kestrin-host kestrin-gallery
 ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-    xvfb-run -a ctest --test-dir "${asan_build}" -j "${jobs}" --output-on-failure --timeout 600 --repeat until-pass:2
+    xvfb-run -a ctest --test-dir "${asan_build}" -j "${jobs}" --output-on-failure --timeout 600
 end_stage "AddressSanitizer and UndefinedBehaviorSanitizer"
 
 # ThreadSanitizer: the thread, library and processor tests. A report makes the
