@@ -8,6 +8,7 @@
 #include "gui/BackgroundSlider.h"
 #include "gui/EmbeddedImages.h"
 #include "gui/EmbeddedTypefaces.h"
+#include "gui/KestPopupMenu.h"
 #include "gui/KestrinAnimImage.h"
 #include "gui/KestrinComboBox.h"
 #include "gui/KestrinDrawableButton.h"
@@ -178,6 +179,9 @@ QuilletEditor::QuilletEditor (KestrinProcess& owner)
     fillRackComponents();
     mAnimator.addChangeListener (this);
     setEditorScale (owner.getGuiScale());
+
+    for (int i = 0; i < 2; ++i)
+        refreshCabinetState (i);
 }
 
 QuilletEditor::~QuilletEditor()

@@ -23,6 +23,8 @@ class KestrinAnimImage;
 class BackgroundSlider;
 class PowerAmpSlider;
 class UpdateDialogComponent;
+class KestPopupMenu;
+struct CabListEntry;
 
 /** The Quillet view: two strips of macro controls in a flight case in front of two room
     pictures. Strip A (0) edits line 0, strip B (1) line 1; while that pair is linked the
@@ -52,15 +54,34 @@ public:
     /** The host index of a row for a strip. */
     static int hostIndex (int strip, int row) noexcept;
 
-    bool keyPressed (const juce::KeyPress&, juce::Component*) override { return false; }
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override;
     bool keyStateChanged (bool, juce::Component*) override { return false; }
     void changeListenerCallback (juce::ChangeBroadcaster*) override {}
     void buttonClicked (juce::Button*) override;
     void comboBoxChanged (juce::ComboBox*) override;
-    void textEditorTextChanged (juce::TextEditor&) override {}
+    void textEditorTextChanged (juce::TextEditor&) override;
     void sliderValueChanged (juce::Slider*) override;
     void timerCallback() override;
-    void handleAsyncEvent (const juce::Message&) override {}
+    void handleAsyncEvent (const juce::Message&) override;
+
+    // Cabinet browser (QuilletEditorBrowser.cpp)
+    /** Chooses the entry at index of the strip's combined list (filtered results, then favourites), wrapping. */
+    void selectCabinetIndex (int strip, int index);
+    void applyCabinetEntry (int strip, CabListEntry entry);
+    void refreshCabinetState (int strip);
+    void rebuildCabinetMenu (int strip);
+    void filterFinished (int strip);
+
+    // Commands (QuilletEditorCommands.cpp)
+    /** The main menu behind the infos button: ids 1-3, 11, 12, the sizes 13-15 (the one in force ticked), 16. */
+    juce::PopupMenu buildMainMenu() const;
+    void runMainMenuChoice (int id);
+    /** Whether the view at a scale fits a monitor area with a margin of 10 %. */
+    bool sizeFitsMonitor (float scale, juce::Rectangle<int> monitor) const;
+    /** Size index 0, 1 or 2; a size that may not fit the editor's monitor is asked about first. */
+    void changeGuiSize (int sizeIndex);
+    void modalWindowFinished (int windowId, int result);
+    int getCurrentDialogNumber() const noexcept { return mDialogNumber; }
 
     /** Gestures bracket each write unless the host executable's name contains "reaper". */
     static bool hostTakesGestures();
@@ -95,6 +116,15 @@ private:
     void showCabinetPicture (int strip);
     void crossFadeRoomBackground (int strip);
     void selectRoom (int strip, int index);
+
+    bool browserButtonClicked (juce::Button* button);
+    void showMainMenu();
+    void applyGuiSize (int sizeIndex);
+    void convertToSimulation();
+    void showModalWindow (std::unique_ptr<juce::Component> window, int windowId);
+    bool isDialogInFront() const;
+    void toggleFavourite (int strip, int row);
+    void showSearchIcon (bool empty);
 
     void writeParameter (int index, float value);
     void writeSliderRow (int strip, int row, juce::Slider& slider);
@@ -132,6 +162,7 @@ public:
     juce::Image mCurrentRoomImage[2];
     juce::Image mRoomImages[2][8];
     int mCabMenuCount = 0;
+    std::unique_ptr<KestPopupMenu[]> mCabMenus[2];
     KestrinComboBox* mReverbTypeBox[2] {};
     juce::Label* mReverbTypeLabel[2] {};
     KestrinDrawableButton* mChangeRoomButton[2] {};
@@ -212,6 +243,7 @@ public:
     bool mUserUpdateCheck = false;
     int mConnectionPurpose = -1;
     bool mWarningShown = false;
+    int mDialogNumber = 0;
 
 private:
     /** Every child the view made, in creation order; deleted last first. */

@@ -12,6 +12,7 @@
 #include "gui/KestrinRotaryVuMeter.h"
 #include "gui/KestrinVUMeter.h"
 #include "gui/PowerAmpSlider.h"
+#include "gui/SubMenuComboBox.h"
 #include "processor/KestrinProcess.h"
 #include "processor/MainTreatment.h"
 #include "quillet/QuilletPictures.h"
@@ -122,6 +123,12 @@ void QuilletEditor::comboBoxChanged (juce::ComboBox* box)
         return;
     }
 
+    if (const auto s = stripOf (box, mCabBox); s >= 0)
+    {
+        selectCabinetIndex (s, (int) box->getSelectedIdAsValue().getValue() - 1);
+        return;
+    }
+
     if (const auto s = stripOf (box, mMicBox); s >= 0)
     {
         const auto id = box->getSelectedId();
@@ -166,7 +173,17 @@ void QuilletEditor::buttonClicked (juce::Button* button)
     }
 
     if (button == mLinkButton)
+    {
         linkClicked();
+        return;
+    }
+
+    if (button == mInfosButton)
+        showMainMenu();
+    else if (button == mConvertButton)
+        convertToSimulation();
+    else
+        browserButtonClicked (button);
 }
 
 void QuilletEditor::linkClicked()
