@@ -181,12 +181,18 @@ QuilletEditor::QuilletEditor (KestrinProcess& owner)
     setEditorScale (owner.getGuiScale());
 
     for (int i = 0; i < 2; ++i)
+    {
         refreshCabinetState (i);
+
+        for (int mode : { 4, 1, 2 })
+            fillFlyCaseList (i, mode);
+    }
 }
 
 QuilletEditor::~QuilletEditor()
 {
     traceLog (1, "~QuilletEditor()");
+    mAnimator.cancelAllAnimations (false);
     mCurrentWindow.reset();
 
     for (auto& c : mOwned)

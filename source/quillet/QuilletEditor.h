@@ -25,6 +25,7 @@ class PowerAmpSlider;
 class UpdateDialogComponent;
 class KestPopupMenu;
 struct CabListEntry;
+struct CabInfo;
 
 /** The Quillet view: two strips of macro controls in a flight case in front of two room
     pictures. Strip A (0) edits line 0, strip B (1) line 1; while that pair is linked the
@@ -71,6 +72,17 @@ public:
     void refreshCabinetState (int strip);
     void rebuildCabinetMenu (int strip);
     void filterFinished (int strip);
+    /** The combined list's entry at index, or an empty entry. */
+    CabListEntry combinedCabinetEntry (int index);
+
+    // Fly case (QuilletEditorFlyCase.cpp)
+    /** 0 rack, 1 rooms, 2 cabinets, 3 cabinet info, 4 microphones; the views fade over 200 ms. */
+    void setFlyCaseMode (int strip, int mode);
+    void fillFlyCaseList (int strip, int mode);
+    /** The strip's cabinet at its physical size on the floor line; the front picture keeps its
+        bounds unless forced. */
+    void showCabinetPicture (int strip, bool forceFrontBounds = false);
+    void setCabinetImage (int strip, const CabInfo& record);
 
     // Commands (QuilletEditorCommands.cpp)
     /** The main menu behind the infos button: ids 1-3, 11, 12, the sizes 13-15 (the one in force ticked), 16. */
@@ -113,11 +125,17 @@ private:
     void placeRack (int strip);
     void placeRoomControls (int strip);
     void placeSearchBlock();
-    void showCabinetPicture (int strip);
     void crossFadeRoomBackground (int strip);
     void selectRoom (int strip, int index);
 
     bool browserButtonClicked (juce::Button* button);
+    bool flyCaseButtonClicked (juce::Button* button);
+    void stepArrow (int strip, int arrow);
+    void fillCabinetRows (int strip);
+    void showCabinetInfo (const CabListEntry& entry, int strip);
+    void fadeOutComponent (juce::Component* c);
+    void fadeInComponent (juce::Component* c);
+    std::vector<juce::Component*> flyCaseGroup (int strip, int mode) const;
     void showMainMenu();
     void applyGuiSize (int sizeIndex);
     void convertToSimulation();
@@ -238,6 +256,10 @@ public:
     KestrinDrawableButton* mFlycaseFavButton[2][5] {};
     std::unique_ptr<juce::GlowEffect> mBlackGlow;
     int mCabIndex[2] {}, mCabIndexAbove[2] {}, mCabIndexBelow[2] {};
+    juce::Rectangle<int> mCabHitArea[2], mCabPendingHitArea[2];
+    bool mCabHitAreaPending[2] {};
+    juce::Rectangle<float> mCabOpaqueBounds[2];
+    float mCabPictureScale = 0.0f;
     juce::Component* mParamControls[2][numRows] {};
     std::unique_ptr<juce::Component> mCurrentWindow;
     bool mUserUpdateCheck = false;

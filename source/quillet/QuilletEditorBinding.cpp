@@ -119,6 +119,7 @@ void QuilletEditor::comboBoxChanged (juce::ComboBox* box)
         mReverbTypeLabel[s]->setText (roomNames[(size_t) index], juce::dontSendNotification);
         mCurrentRoomImage[s] = mRoomImages[s][index];
         crossFadeRoomBackground (s);
+        fillFlyCaseList (s, 1);
         repaint();
         return;
     }
@@ -135,6 +136,8 @@ void QuilletEditor::comboBoxChanged (juce::ComboBox* box)
 
         if (id == 0)
             return;
+
+        fillFlyCaseList (s, 4);
 
         const auto current = juce::jmin (7, juce::roundToInt (getStripParameter (s, 11) * 8.0f));
 
@@ -182,7 +185,7 @@ void QuilletEditor::buttonClicked (juce::Button* button)
         showMainMenu();
     else if (button == mConvertButton)
         convertToSimulation();
-    else
+    else if (! flyCaseButtonClicked (button))
         browserButtonClicked (button);
 }
 

@@ -72,6 +72,13 @@ void QuilletEditor::selectCabinetIndex (int s, int i)
     const auto entry = combinedEntry (lists, i);
     lists.release();
     applyCabinetEntry (s, entry);
+    fillFlyCaseList (s, 2);
+}
+
+CabListEntry QuilletEditor::combinedCabinetEntry (int index)
+{
+    auto lists = mProcessor->getFilterThread().getLockedLists();
+    return combinedEntry (lists, index);
 }
 
 void QuilletEditor::applyCabinetEntry (int s, CabListEntry entry)
@@ -106,7 +113,7 @@ void QuilletEditor::refreshCabinetState (int s)
 
     if (entry.valid && isLocalCabinet (entry))
     {
-        mCabHoverLabel[s]->setText (entry.name, juce::dontSendNotification);
+        showCabinetPicture (s, false);
         rebuildCabinetMenu (s);
     }
 }
@@ -242,6 +249,8 @@ void QuilletEditor::filterFinished (int s)
     mCabBox[s]->hidePopup();
     refreshCabinetState (s);
     mCabIndex[s] = mCabBox[s]->getSelectedId() - 1;
+    fillFlyCaseList (s, 2);
+    fillFlyCaseList (s, 4);
     mWaitIcon->setVisible (false);
 }
 

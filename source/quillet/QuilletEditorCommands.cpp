@@ -161,6 +161,8 @@ bool QuilletEditor::keyPressed (const juce::KeyPress& key, juce::Component*)
 
     if (mods.isCtrlDown() && ! mods.isShiftDown() && ! mods.isAltDown() && isF)
     {
+        setFlyCaseMode (0, 2);
+        setFlyCaseMode (1, 2);
         mSearchField->setHighlightedRegion ({ 0, mSearchField->getTotalNumChars() });
         mSearchField->grabKeyboardFocus();
         return true;

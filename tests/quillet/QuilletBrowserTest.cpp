@@ -6,7 +6,10 @@
 #include "gui/KestPopupMenu.h"
 #include "gui/KestrinDrawableButton.h"
 #include "gui/SubMenuComboBox.h"
+#include "foundation/SharedGlobals.h"
 #include "library/FilterThread.h"
+#include "library/LibraryFixtures.h"
+#include "quillet/QuilletPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -178,4 +181,83 @@ TEST (QuilletBrowser, AFavouriteAddedInOneEditorShowsInAnotherPlugInObject)
     settle (*second.processor);
     second.editor->rebuildCabinetMenu (0);
     EXPECT_FALSE (itemTexts (second.editor->mCabBox[0]->getMenu()).contains ("Favorites"));
+}
+
+TEST (QuilletBrowser, CabinetPicturesComeFromTheCabinetFolderOnlyForPlainNames)
+{
+    TemporaryFolder root;
+    const auto cabinets = root / "cabinets";
+    cabinets.createDirectory();
+
+    // A red 40 x 60 front picture with a transparent left half, beside and outside the folder.
+    juce::Image red (juce::Image::ARGB, 40, 60, true);
+    red.clear ({ 20, 0, 20, 60 }, juce::Colours::red);
+    juce::PNGImageFormat png;
+
+    for (const auto& file : { cabinets.getChildFile ("PlainF"), root / "OutsideF" })
+    {
+        juce::FileOutputStream out (file);
+        png.writeImageToStream (red, out);
+    }
+
+    QuilletHarness view (2);
+    auto& e = *view.editor;
+    const auto savedFolder = gPluginCabinetsFolder.get();
+    gPluginCabinetsFolder.set (cabinets.getFullPathName());
+    const auto defaultFront = quilletPictures::get ("quillet_cab_front");
+
+    struct Case
+    {
+        const char* name;
+        bool fromFile;
+    };
+
+    for (const auto c : { Case { "Plain", true }, Case { "../OutsideF", false }, Case { "../Outside", false } })
+    {
+        SCOPED_TRACE (c.name);
+        CabListEntry entry;
+        entry.valid = true;
+        entry.isCabinet = true;
+        entry.location = 0;
+        entry.type = 0;
+        entry.name = c.name;
+        view.processor->setInstanceCabEntry (entry, 0);
+        e.showCabinetPicture (0, true);
+
+        const auto shown = e.mCabMenuImage[0][0]->getImage();
+        EXPECT_TRUE (shown.isValid());
+        EXPECT_TRUE (e.mCabMenuImage[0][0]->isVisible());
+        EXPECT_FALSE (e.mCabMenuImage[0][1]->isVisible());
+        EXPECT_EQ (shown.getWidth(), c.fromFile ? 40 : defaultFront.getWidth());
+
+        // The default geometry: 76 cm over 208 pixels, standing 265 pixels above the floor line.
+        const auto f = 76.0f / 208.0f * 3.0f;
+        EXPECT_FLOAT_EQ (e.mCabPictureScale, f);
+        const juce::Rectangle<int> expected (juce::roundToInt (444.0f - (float) shown.getWidth() / 2.0f * f),
+                                             juce::roundToInt (860.0f - 265.0f * f),
+                                             juce::roundToInt ((float) shown.getWidth() * f),
+                                             juce::roundToInt ((float) shown.getHeight() * f));
+        EXPECT_EQ (e.mCabMenuImage[0][0]->getBounds(), expected);
+
+        if (c.fromFile)
+            EXPECT_EQ (e.mCabOpaqueBounds[0], juce::Rectangle<float> (20.0f, 0.0f, 19.0f, 59.0f));
+    }
+
+    gPluginCabinetsFolder.set (savedFolder);
+}
+
+TEST (QuilletBrowser, AnImpulseEntryLeftIdleSendsNoParameterEvents)
+{
+    QuilletHarness view;
+    settle (*view.processor);
+    CabListEntry impulse;
+    impulse.valid = true;
+    impulse.isCabinet = false;
+    impulse.name = "room.wav";
+    impulse.type = 2;
+    view.processor->setInstanceCabEntry (impulse, 0);
+    view.host.clear();
+    view.tick (40);
+    dispatchPendingMessages();
+    EXPECT_TRUE (view.host.events.empty());
 }

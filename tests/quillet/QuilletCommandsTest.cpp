@@ -121,6 +121,10 @@ TEST (QuilletCommands, ConvertReachesTheSimulationViewWithoutADialog)
 
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     view.editor = nullptr;
+
+    // The mode is a process-wide setting: later tests start in the Quillet view again.
+    view.processor->setQuilletMode (true, false);
+    dispatchPendingMessages();
 }
 
 TEST (QuilletCommands, CtrlFSelectsTheSearchTextAndFocusesTheField)

@@ -1,0 +1,138 @@
+// The Quillet strips' fly case: its modes by buttons, keys and arrows, and the five rows of
+// the room, microphone and cabinet lists.
+
+#include "QuilletTestSupport.h"
+
+#include "foundation/DefinitionTables.h"
+#include "gui/KestrinComboBox.h"
+#include "gui/PowerAmpSlider.h"
+#include "gui/KestrinTextLabel.h"
+#include "gui/KestrinDrawableButton.h"
+#include "gui/SubMenuComboBox.h"
+#include "library/FilterThread.h"
+
+#include <gtest/gtest.h>
+
+using namespace kestrin::test;
+
+namespace
+{
+void settle (KestrinProcess& processor)
+{
+    auto& filter = processor.getFilterThread();
+
+    for (int round = 0; round < 3; ++round)
+    {
+        dispatchMessagesUntil ([&] { return ! filter.isFiltering(); }, 5000);
+        dispatchMessagesUntil ([&] { return filter.isFiltering(); }, 20);
+    }
+
+    dispatchMessagesUntil ([&] { return ! filter.isFiltering(); }, 5000);
+    dispatchPendingMessages();
+}
+}
+
+TEST (QuilletFlyCase, RoomAndMicrophoneRowsWrapAroundTheCentre)
+{
+    QuilletHarness view;
+    auto& e = *view.editor;
+
+    struct Case
+    {
+        int id;
+        std::array<int, 5> rows;   // 0-based indices, top to bottom
+    };
+
+    for (const auto c : { Case { 2, { 7, 0, 1, 2, 3 } }, Case { 8, { 5, 6, 7, 0, 1 } }, Case { 1, { 6, 7, 0, 1, 2 } } })
+    {
+        SCOPED_TRACE (c.id);
+        e.mReverbTypeBox[1]->setSelectedId (c.id, juce::dontSendNotification);
+        e.fillFlyCaseList (1, 1);
+
+        if (e.mMicBox[0]->getNumItems() == 0)
+            for (int k = 1; k <= 8; ++k)
+                e.mMicBox[0]->addItem ("mic " + juce::String (k), k);
+
+        e.mMicBox[0]->setSelectedId (c.id, juce::dontSendNotification);
+        e.fillFlyCaseList (0, 4);
+
+        for (int k = 0; k < 5; ++k)
+        {
+            EXPECT_EQ (e.mFlycaseRoomLabel[1][k]->getText(), roomNames[(size_t) c.rows[(size_t) k]]);
+            EXPECT_TRUE (e.mFlycaseRoomImage[1][k]->getImage() == e.mRoomImages[1][c.rows[(size_t) k]]);
+            EXPECT_EQ (e.mFlycaseMicLabel[0][k]->getText(), "mic " + juce::String (c.rows[(size_t) k] + 1));
+        }
+    }
+}
+
+TEST (QuilletFlyCase, ModesChangeByButtonsArrowsAndCtrlF)
+{
+    QuilletHarness view;
+    auto& e = *view.editor;
+    ASSERT_EQ (e.mFlyCaseMode[0], 0);
+
+    e.mChangeRoomButton[0]->triggerClick();
+    dispatchPendingMessages();
+    EXPECT_EQ (e.mFlyCaseMode[0], 1);
+    EXPECT_EQ (e.mFlyCaseMode[1], 0) << "the strips are independent";
+    EXPECT_TRUE (e.mFlyCaseEmptyImage[0]->isVisible());
+    EXPECT_FALSE (e.mPowerAmpSlider[0]->isVisible());
+
+    // The down button in the room list steps to the next room, wrapping 8 to 1.
+    e.mReverbTypeBox[0]->setSelectedId (8, juce::sendNotificationSync);
+    e.mFlyCaseDownButton[0]->triggerClick();
+    dispatchPendingMessages();
+    EXPECT_EQ (e.mReverbTypeBox[0]->getSelectedId(), 1);
+    EXPECT_EQ (e.mFlycaseRoomLabel[0][2]->getText(), roomNames[0]);
+    EXPECT_NEAR (view.value (QuilletEditor::hostIndex (0, 36)), 0.0f, 1.0e-6f);
+
+    e.mArrowButtons[0][0]->triggerClick();
+    dispatchPendingMessages();
+    EXPECT_EQ (e.mReverbTypeBox[0]->getSelectedId(), 8);
+
+    e.mCloseRackButton[0]->triggerClick();
+    dispatchPendingMessages();
+    EXPECT_EQ (e.mFlyCaseMode[0], 0);
+    EXPECT_TRUE (e.mPowerAmpSlider[0]->isVisible());
+    EXPECT_FALSE (e.mFlyCaseEmptyImage[0]->isVisible());
+
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('f', juce::ModifierKeys::ctrlModifier, 0), &e));
+    EXPECT_EQ (e.mFlyCaseMode[0], 2);
+    EXPECT_EQ (e.mFlyCaseMode[1], 2);
+
+    e.mFlycaseInfoButton[0][2]->triggerClick();
+    dispatchPendingMessages();
+    EXPECT_EQ (e.mFlyCaseMode[0], 3);
+    EXPECT_TRUE (e.mFlyCaseInfosImage[0]->isVisible());
+    EXPECT_EQ (e.mInfoTitleLabel[0]->getText(), e.combinedCabinetEntry (e.mCabIndex[0]).name);
+
+    e.mInfoBackButton[0]->triggerClick();
+    dispatchPendingMessages();
+    EXPECT_EQ (e.mFlyCaseMode[0], 2);
+}
+
+TEST (QuilletFlyCase, ACabinetOutsideTheSearchResultsLeavesTheCentreRowWithItsNotice)
+{
+    QuilletHarness view;
+    auto& e = *view.editor;
+    settle (*view.processor);
+    // "ceramic" is a word of the closed 4x12's description only.
+    const juce::String kept ("Marbelle 4x12 Closed");
+    const auto other = e.combinedCabinetEntry (0).name == kept ? 1 : 0;
+    e.selectCabinetIndex (0, other);
+    e.setFlyCaseMode (0, 2);
+    EXPECT_EQ (e.mFlycaseCabLabel[0][2]->getText(), e.combinedCabinetEntry (other).name);
+    EXPECT_EQ (e.mFlycaseCabLabel[0][1]->getText(), kept);
+    EXPECT_EQ (e.mFlycaseCabLabel[0][3]->getText(), kept) << "two entries wrap on both sides";
+
+    e.mSearchField->setText ("ceramic", true);
+    settle (*view.processor);
+    ASSERT_EQ (e.mCabIndex[0], -1);
+    EXPECT_EQ (e.mFlycaseCabLabel[0][2]->getText(), "The current cabinet does not appear in search results.");
+    EXPECT_FALSE (e.mFlycaseFavButton[0][2]->isVisible());
+    EXPECT_EQ (e.mFlycaseCabLabel[0][1]->getText(), kept);
+    EXPECT_EQ (e.mFlycaseCabLabel[0][3]->getText(), kept);
+
+    e.mSearchField->setText ({}, true);
+    settle (*view.processor);
+}
