@@ -46,6 +46,8 @@ public:
     ~QuilletEditor() override;
 
     void paint (juce::Graphics&) override {}
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void resized() override;
     /** Sizes the view (and its shell) for a GUI scale of 0.5, 0.75 or 1.0; other scales keep the size. */
     void setEditorScale (float scale);
@@ -131,6 +133,9 @@ private:
     bool browserButtonClicked (juce::Button* button);
     bool flyCaseButtonClicked (juce::Button* button);
     void stepArrow (int strip, int arrow);
+    int stripOfEvent (const juce::MouseEvent& e, const juce::Component* source) const;
+    /** The list row (0-4) of a component of the strip's lists, or -1. */
+    int listRowOf (int strip, const juce::Component* c) const;
     void fillCabinetRows (int strip);
     void showCabinetInfo (const CabListEntry& entry, int strip);
     void fadeOutComponent (juce::Component* c);

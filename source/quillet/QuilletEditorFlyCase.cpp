@@ -285,3 +285,103 @@ void QuilletEditor::stepArrow (int s, int arrow)
     if (box->isEnabled() && box->isVisible() && box->getNumItems() > 0)
         box->setSelectedId (steppedId (box->getSelectedId(), delta), juce::sendNotificationAsync);
 }
+
+//==============================================================================
+int QuilletEditor::stripOfEvent (const juce::MouseEvent& e, const juce::Component* source) const
+{
+    const auto middle = getWidth() / 2;
+    const auto inStripB = mFlyCaseEmptyImage[1]->isParentOf (source) || mFlyCaseInfosImage[1]->isParentOf (source);
+    return getLocalPoint (nullptr, e.getScreenPosition()).x < middle && getLocalPoint (source, juce::Point<int>()).x < middle && ! inStripB ? 0 : 1;
+}
+
+int QuilletEditor::listRowOf (int s, const juce::Component* c) const
+{
+    for (int k = 0; k < 5; ++k)
+        for (const juce::Component* row : { (const juce::Component*) mFlycaseRoomImage[s][k], (const juce::Component*) mFlycaseRoomLabel[s][k],
+                                            (const juce::Component*) mFlycaseMicImage[s][k], (const juce::Component*) mFlycaseMicLabel[s][k],
+                                            (const juce::Component*) mFlycaseCabImage[s][k], (const juce::Component*) mFlycaseCabLabel[s][k],
+                                            (const juce::Component*) mFlycaseCabInstrumentLabel[s][k],
+                                            (const juce::Component*) mFlycaseCabTypeLabel[s][k] })
+            if (c == row)
+                return k;
+
+    return -1;
+}
+
+void QuilletEditor::mouseUp (const juce::MouseEvent& e)
+{
+    auto* source = e.eventComponent;
+    const auto s = stripOfEvent (e, source);
+    const auto mode = mFlyCaseMode[s];
+    auto newMode = 0;
+
+    if (source == mFlyCaseMaskImage[s] || source == mChangeRoomButton[s] || source == mFlyCaseEmptyImage[s]
+        || mFlyCaseEmptyImage[s]->isParentOf (source) || source != e.originalComponent)
+    {
+        newMode = mode;
+    }
+    else if (source == mMicZoneButton[s])
+    {
+        fillFlyCaseList (s, 4);
+        newMode = 4;
+    }
+    else if (source == mCabZoneButton[s])
+    {
+        const auto point = source->getPosition() + e.getPosition();
+
+        if (mCabHitArea[s].contains (point))
+        {
+            fillFlyCaseList (s, 2);
+            newMode = 2;
+        }
+    }
+    else if ((mode == 4 && (source == mArrowButtons[s][4] || source == mArrowButtons[s][5]))
+             || (mode == 2 && (source == mArrowButtons[s][2] || source == mArrowButtons[s][3])))
+    {
+        newMode = mode;
+    }
+
+    setFlyCaseMode (s, newMode);
+
+    // Rows 1 and 3 act as the fly case's up and down buttons.
+    const auto row = listRowOf (s, source);
+
+    if (row == 1)
+        mFlyCaseUpButton[s]->triggerClick();
+    else if (row == 3)
+        mFlyCaseDownButton[s]->triggerClick();
+}
+
+void QuilletEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    auto* source = e.originalComponent;
+
+    // Only the event handed up from a child; a horizontal swipe steps nothing.
+    if (e.eventComponent != this || source == this || wheel.deltaY == 0.0f)
+        return;
+
+    const auto s = stripOfEvent (e, source);
+    auto pair = -1;
+
+    if (source == mFlyCaseEmptyImage[s] || mFlyCaseEmptyImage[s]->isParentOf (source))
+    {
+        const auto mode = mFlyCaseMode[s];
+        pair = mode == 1 ? 0 : (mode == 2 || mode == 3) ? 2 : mode == 4 ? 4 : -1;
+    }
+    else if (source == mCabZoneButton[s])
+    {
+        if (mCabHitArea[s].contains (e.getEventRelativeTo (this).getPosition()))
+            pair = 2;
+    }
+    else if (source == mMicZoneButton[s])
+    {
+        pair = 4;
+    }
+    else if (source == mChangeRoomButton[s])
+    {
+        pair = 0;
+    }
+
+    if (pair >= 0)
+        mArrowButtons[s][pair + (wheel.deltaY > 0.0f ? 0 : 1)]->triggerClick();
+}

@@ -30,6 +30,40 @@ void settle (KestrinProcess& processor)
     dispatchMessagesUntil ([&] { return ! filter.isFiltering(); }, 5000);
     dispatchPendingMessages();
 }
+
+/** Pointer input through the shell's peer, at a point of a component. */
+struct Pointer
+{
+    explicit Pointer (QuilletHarness& v) : view (v) {}
+
+    juce::Point<float> at (juce::Component& c, juce::Point<int> local) const
+    {
+        return view.shell->getLocalPoint (&c, local).toFloat();
+    }
+
+    void wheel (juce::Component& c, juce::Point<int> local, float deltaY)
+    {
+        juce::MouseWheelDetails details {};
+        details.deltaY = deltaY;
+        view.shell->getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, at (c, local), time += 50, details);
+        dispatchPendingMessages();
+    }
+
+    void click (juce::Component& c, juce::Point<int> local)
+    {
+        auto* peer = view.shell->getPeer();
+        const auto p = at (c, local);
+        const auto type = juce::MouseInputSource::InputSourceType::mouse;
+        peer->handleMouseEvent (type, p, {}, 0.0f, 0.0f, time += 50);
+        peer->handleMouseEvent (type, p, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, time += 50);
+        peer->handleMouseEvent (type, p, {}, 0.0f, 0.0f, time += 50);
+        time += 1000;
+        dispatchPendingMessages();
+    }
+
+    QuilletHarness& view;
+    juce::int64 time = juce::Time::currentTimeMillis();
+};
 }
 
 TEST (QuilletFlyCase, RoomAndMicrophoneRowsWrapAroundTheCentre)
@@ -135,4 +169,40 @@ TEST (QuilletFlyCase, ACabinetOutsideTheSearchResultsLeavesTheCentreRowWithItsNo
 
     e.mSearchField->setText ({}, true);
     settle (*view.processor);
+}
+
+TEST (QuilletFlyCase, TheCabinetZoneAnswersOnlyInsideThePicturesOpaqueArea)
+{
+    QuilletHarness view;
+    auto& e = *view.editor;
+    settle (*view.processor);
+    e.selectCabinetIndex (0, 0);
+    Pointer pointer (view);
+    auto& zone = *e.mCabZoneButton[0];
+    const auto area = e.mCabHitArea[0];
+    ASSERT_FALSE (area.isEmpty());
+    const auto inside = zone.getLocalPoint (&e, area.getCentre());
+    const juce::Point<int> outside (2, 2);
+    ASSERT_TRUE (zone.getLocalBounds().contains (inside));
+    ASSERT_FALSE (area.contains (e.getLocalPoint (&zone, outside)));
+
+    pointer.wheel (zone, outside, -1.0f);
+    EXPECT_EQ (e.mCabIndex[0], 0) << "a wheel outside the opaque area does nothing";
+    pointer.wheel (zone, inside, 0.0f);
+    EXPECT_EQ (e.mCabIndex[0], 0) << "a horizontal swipe steps nothing";
+    pointer.wheel (zone, inside, -1.0f);
+    dispatchPendingMessages();
+    EXPECT_EQ (e.mCabIndex[0], 1);
+
+    pointer.click (zone, outside);
+    EXPECT_EQ (e.mFlyCaseMode[0], 0);
+    pointer.click (zone, inside);
+    EXPECT_EQ (e.mFlyCaseMode[0], 2);
+
+    // The cabinet list's row above the centre acts as the up button.
+    pointer.click (*e.mFlycaseCabLabel[0][1], { 5, 5 });
+    dispatchPendingMessages();
+    EXPECT_EQ (e.mCabIndex[0], 0);
+    EXPECT_EQ (e.mFlyCaseMode[0], 2);
+    EXPECT_EQ (e.mFlycaseCabLabel[0][2]->getText(), e.combinedCabinetEntry (0).name);
 }
