@@ -144,6 +144,10 @@ private:
     void showMainMenu();
     void applyGuiSize (int sizeIndex);
     void convertToSimulation();
+    void presetChosen();
+    void savePresetClicked();
+    /** The file's name without its extension in the preset box; 16 characters or more are also its tooltip. */
+    void showPresetName (const juce::String& path, juce::NotificationType notification);
     void showModalWindow (std::unique_ptr<juce::Component> window, int windowId);
     bool isDialogInFront() const;
     void toggleFavourite (int strip, int row);

@@ -124,6 +124,12 @@ void QuilletEditor::comboBoxChanged (juce::ComboBox* box)
         return;
     }
 
+    if (box == mPresetBox)
+    {
+        presetChosen();
+        return;
+    }
+
     if (const auto s = stripOf (box, mCabBox); s >= 0)
     {
         selectCabinetIndex (s, (int) box->getSelectedIdAsValue().getValue() - 1);
@@ -185,6 +191,8 @@ void QuilletEditor::buttonClicked (juce::Button* button)
         showMainMenu();
     else if (button == mConvertButton)
         convertToSimulation();
+    else if (button == mSaveButton)
+        savePresetClicked();
     else if (! flyCaseButtonClicked (button))
         browserButtonClicked (button);
 }

@@ -141,8 +141,11 @@ void QuilletEditor::applyGuiSize (int sizeIndex)
     mProcessor->saveConfigFile();
     mLookAndFeel->mfScale = scale;
     setEditorScale (scale);
-    mProcessor->beginParameterChangeGesture (0);
-    mProcessor->endParameterChangeGesture (0);
+    if (auto* first = mProcessor->getParameters()[0])
+    {
+        first->beginChangeGesture();
+        first->endChangeGesture();
+    }
 }
 
 //==============================================================================
@@ -151,6 +154,59 @@ void QuilletEditor::convertToSimulation()
     mConvertButton->removeListener (this);
     stopTimer();
     mProcessor->setQuilletMode (false, false);
+}
+
+void QuilletEditor::presetChosen()
+{
+    const auto path = mPresetBox->getSelectedFile();
+
+    if (path.isEmpty() || juce::File (path).isDirectory())
+        return;
+
+    mPresetLoading = true;
+    mProcessor->clearCabinetWarnings();
+    mMainTreatment->loadPresetFile (path);
+
+    // A preset of the simulation mode: the shell is about to replace this view.
+    if (! mProcessor->isQuilletMode())
+        return;
+
+    showPresetName (path, juce::dontSendNotification);
+    mPresetLoading = false;
+    mPresetShownModified = false;
+    mPresetCheckEnabled = true;
+    repaint();
+}
+
+void QuilletEditor::showPresetName (const juce::String& path, juce::NotificationType notification)
+{
+    const auto name = juce::File (path).getFileNameWithoutExtension();
+    mPresetBox->setTooltip (name.length() >= 16 ? name : juce::String());
+    mPresetBox->setText (name, notification);
+}
+
+void QuilletEditor::savePresetClicked()
+{
+    juce::Component::SafePointer<QuilletEditor> self (this);
+    mMainTreatment->savePresetAs ([self] (bool saved)
+    {
+        if (self == nullptr || ! saved)
+            return;
+
+        const juce::File folder (self->mMainTreatment->getPresetFolder());
+
+        if (folder != self->mPresetFolder)
+        {
+            self->mPresetFolder = folder;
+            self->mProcessor->saveConfigFile();
+        }
+
+        const auto path = self->mMainTreatment->getCurrentPresetPath();
+        self->mPresetBox->setCurrentFile (path);
+        self->mPresetBox->refresh();
+        self->showPresetName (path, juce::dontSendNotification);
+        self->mPresetShownModified = false;
+    });
 }
 
 bool QuilletEditor::keyPressed (const juce::KeyPress& key, juce::Component*)

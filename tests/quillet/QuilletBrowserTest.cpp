@@ -240,7 +240,9 @@ TEST (QuilletBrowser, CabinetPicturesComeFromTheCabinetFolderOnlyForPlainNames)
         EXPECT_EQ (e.mCabMenuImage[0][0]->getBounds(), expected);
 
         if (c.fromFile)
+        {
             EXPECT_EQ (e.mCabOpaqueBounds[0], juce::Rectangle<float> (20.0f, 0.0f, 19.0f, 59.0f));
+        }
     }
 
     gPluginCabinetsFolder.set (savedFolder);

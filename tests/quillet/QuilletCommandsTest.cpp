@@ -4,7 +4,10 @@
 #include "QuilletTestSupport.h"
 
 #include "editor/SimulationInterface.h"
+#include "gui/KestrinComboBox.h"
 #include "gui/KestrinDrawableButton.h"
+#include "processor/MainTreatment.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -156,4 +159,40 @@ TEST (QuilletCommands, TheLogKeyOpensTheLogAlsoWithoutADialogButNeverOverOne)
 
     EXPECT_TRUE (e.keyPressed (logKey, &e));
     EXPECT_EQ (e.mCurrentWindow.get(), first) << "a dialog in front keeps its place";
+}
+
+TEST (QuilletCommands, AChosenPresetShowsItsNameWithATooltipFromSixteenCharacters)
+{
+    QuilletHarness view;
+    auto& e = *view.editor;
+    auto& presets = view.processor->getPresetManager();
+    const auto folder = temporaryDataRoot().getNonexistentChildFile ("quillet-presets", "");
+    folder.createDirectory();
+
+    struct Case
+    {
+        const char* file;
+        const char* shown;
+        bool tooltip;
+    };
+
+    for (const auto c : { Case { "Sixteen chars ab.ksn", "Sixteen chars ab", true }, Case { "Fifteen chars a.ksn", "Fifteen chars a", false },
+                          Case { "Two.dots in name.ksn", "Two.dots in name", true } })
+    {
+        SCOPED_TRACE (c.file);
+        const auto file = folder.getChildFile (c.file);
+        ASSERT_TRUE (presets.saveFile (file));
+        e.mPresetBox->setDirectory (folder.getFullPathName());
+        e.mPresetBox->setCurrentFile (file.getFullPathName());
+        e.mPresetBox->refresh();
+        e.mPresetBox->setSelectedId (e.mPresetBox->getItemPaths().indexOf (file.getFullPathName()) + 1, juce::dontSendNotification);
+        ASSERT_EQ (e.mPresetBox->getSelectedFile(), file.getFullPathName());
+        e.comboBoxChanged (e.mPresetBox);
+        EXPECT_EQ (e.mPresetBox->getText(), c.shown);
+        EXPECT_EQ (e.mPresetBox->getTooltip(), c.tooltip ? juce::String (c.shown) : juce::String());
+        EXPECT_TRUE (e.mPresetCheckEnabled);
+        EXPECT_FALSE (e.mPresetLoading);
+    }
+
+    folder.deleteRecursively();
 }
