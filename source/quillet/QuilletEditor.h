@@ -47,6 +47,8 @@ public:
 
     void paint (juce::Graphics&) override {}
     void mouseUp (const juce::MouseEvent&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void resized() override;
     /** Sizes the view (and its shell) for a GUI scale of 0.5, 0.75 or 1.0; other scales keep the size. */
@@ -134,6 +136,8 @@ private:
     bool flyCaseButtonClicked (juce::Button* button);
     void stepArrow (int strip, int arrow);
     int stripOfEvent (const juce::MouseEvent& e, const juce::Component* source) const;
+    /** A waiting cabinet zone replaces the current one once it holds it or the pointer, or the pointer is elsewhere. */
+    void updateCabinetHitArea (int strip, juce::Point<int> pointer, bool overZone);
     /** The list row (0-4) of a component of the strip's lists, or -1. */
     int listRowOf (int strip, const juce::Component* c) const;
     void fillCabinetRows (int strip);

@@ -308,10 +308,36 @@ int QuilletEditor::listRowOf (int s, const juce::Component* c) const
     return -1;
 }
 
+void QuilletEditor::updateCabinetHitArea (int s, juce::Point<int> pointer, bool overZone)
+{
+    if (mCabHitAreaPending[s]
+        && (mCabPendingHitArea[s].contains (mCabHitArea[s]) || mCabPendingHitArea[s].contains (pointer) || ! overZone))
+    {
+        mCabHitArea[s] = mCabPendingHitArea[s];
+        mCabHitAreaPending[s] = false;
+    }
+}
+
+void QuilletEditor::mouseMove (const juce::MouseEvent& e)
+{
+    const auto pointer = getLocalPoint (nullptr, e.getScreenPosition());
+
+    for (int s = 0; s < 2; ++s)
+        updateCabinetHitArea (s, pointer, e.eventComponent == mCabZoneButton[s]);
+}
+
+void QuilletEditor::mouseExit (const juce::MouseEvent& e)
+{
+    for (int s = 0; s < 2; ++s)
+        if (e.eventComponent == mCabZoneButton[s])
+            updateCabinetHitArea (s, getLocalPoint (nullptr, e.getScreenPosition()), false);
+}
+
 void QuilletEditor::mouseUp (const juce::MouseEvent& e)
 {
     auto* source = e.eventComponent;
     const auto s = stripOfEvent (e, source);
+    updateCabinetHitArea (s, getLocalPoint (nullptr, e.getScreenPosition()), source == mCabZoneButton[s]);
     const auto mode = mFlyCaseMode[s];
     auto newMode = 0;
 
@@ -361,6 +387,7 @@ void QuilletEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mouse
         return;
 
     const auto s = stripOfEvent (e, source);
+    updateCabinetHitArea (s, getLocalPoint (nullptr, e.getScreenPosition()), source == mCabZoneButton[s]);
     auto pair = -1;
 
     if (source == mFlyCaseEmptyImage[s] || mFlyCaseEmptyImage[s]->isParentOf (source))

@@ -206,3 +206,30 @@ TEST (QuilletFlyCase, TheCabinetZoneAnswersOnlyInsideThePicturesOpaqueArea)
     EXPECT_EQ (e.mFlyCaseMode[0], 2);
     EXPECT_EQ (e.mFlycaseCabLabel[0][2]->getText(), e.combinedCabinetEntry (0).name);
 }
+
+TEST (QuilletFlyCase, AShrinkingCabinetZoneWaitsUntilThePointerLeavesIt)
+{
+    QuilletHarness view;
+    auto& e = *view.editor;
+    const juce::Rectangle<int> big (300, 500, 300, 400), small (400, 600, 50, 50);
+    e.mCabHitArea[0] = big;
+    e.mCabPendingHitArea[0] = small;
+    e.mCabHitAreaPending[0] = true;
+    Pointer pointer (view);
+    auto& zone = *e.mCabZoneButton[0];
+
+    // Over the zone, outside the new area: the old one stays; a wheel there still steps nothing new.
+    const auto overOld = zone.getLocalPoint (&e, juce::Point<int> (310, 510));
+    view.shell->getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, pointer.at (zone, overOld), {}, 0.0f, 0.0f,
+                                             pointer.time += 50);
+    dispatchPendingMessages();
+    EXPECT_EQ (e.mCabHitArea[0], big);
+    EXPECT_TRUE (e.mCabHitAreaPending[0]);
+
+    // Off the zone: the new area takes over.
+    view.shell->getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, pointer.at (e, { 5, 5 }), {}, 0.0f, 0.0f,
+                                             pointer.time += 50);
+    dispatchPendingMessages();
+    EXPECT_EQ (e.mCabHitArea[0], small);
+    EXPECT_FALSE (e.mCabHitAreaPending[0]);
+}
