@@ -9,24 +9,6 @@ namespace
 {
 const juce::String userImpulsePatterns[] { "*.kir", "*.wav", "*.aif", "*.aiff" };
 const juce::String userImpulsePrefixes[] { "U: ", "W: ", "NA: " };
-
-/** Items that are not separators. */
-int countRealItems (const KestPopupMenu& menu)
-{
-    int count = 0;
-    for (int i = 0; i < menu.getNumItems(); ++i)
-        if (! menu.getItem (i)->isSeparator)
-            ++count;
-    return count;
-}
-
-const KestPopupMenu::Item* firstRealItem (const KestPopupMenu& menu)
-{
-    for (int i = 0; i < menu.getNumItems(); ++i)
-        if (! menu.getItem (i)->isSeparator)
-            return menu.getItem (i);
-    return nullptr;
-}
 }
 
 //==============================================================================
@@ -142,7 +124,7 @@ void KestrinEditor::buildCabinetMenu()
         {
             auto& sizeMenu = mSubMenus[(size_t) type][(size_t) s];
             sizeMenu.setOwnerComboBox (mCabBox);
-            if (countRealItems (sizeMenu) > 0)
+            if (sizeMenu.getNumRealItems() > 0)
                 typeMenus[(size_t) type].addSubMenu (sizes[s], sizeMenu, true, nullptr,
                                                      ! current.favourite && current.sizeIndex == s && current.type == type);
         }
@@ -166,7 +148,7 @@ void KestrinEditor::buildCabinetMenu()
         mPopupMenu->buildFileListMenu (folder, *lists.filteredImpulsePaths, current.path, "Select directory...");
     }
 
-    if (mComputerFilter->getToggleState() && countRealItems (*mPopupMenu) > 0)
+    if (mComputerFilter->getToggleState() && mPopupMenu->getNumRealItems() > 0)
         typeMenus[2].addSubMenu ("Computer", *mPopupMenu, true, nullptr, ! current.favourite && current.type == 2 && current.location == 0);
 
     static const char* const typeLabels[] = { "Guitar", "Bass", "User" };
@@ -175,12 +157,12 @@ void KestrinEditor::buildCabinetMenu()
     {
         auto& typeMenu = typeMenus[(size_t) type];
         typeMenu.setOwnerComboBox (mCabBox);
-        const int count = countRealItems (typeMenu);
+        const int count = typeMenu.getNumRealItems();
         if (! toggles[type]->getToggleState() || count == 0)
             continue;
 
         const bool ticked = type == current.type && ! current.favourite;
-        const auto* only = count == 1 ? firstRealItem (typeMenu) : nullptr;
+        const auto* only = count == 1 ? typeMenu.getFirstRealItem() : nullptr;
         if (only != nullptr && only->subMenu != nullptr)
             mainMenu.addSubMenu (typeLabels[type], *only->subMenu, true, nullptr, ticked);
         else
@@ -198,10 +180,10 @@ void KestrinEditor::buildCabinetMenu()
         favouritesMenu.addItem (id, entry.name, true, selected);
         ++id;
     }
-    if (countRealItems (favouritesMenu) > 0)
+    if (favouritesMenu.getNumRealItems() > 0)
         mainMenu.addSubMenu ("Favorites", favouritesMenu, true, nullptr, current.favourite);
 
-    const auto* only = countRealItems (mainMenu) == 1 ? firstRealItem (mainMenu) : nullptr;
+    const auto* only = mainMenu.getNumRealItems() == 1 ? mainMenu.getFirstRealItem() : nullptr;
     if (only != nullptr && only->subMenu != nullptr)
     {
         const KestPopupMenu popup (*only->subMenu);

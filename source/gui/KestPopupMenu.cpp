@@ -194,6 +194,26 @@ void KestPopupMenu::addDirectorySubMenu (const juce::String& name, KestPopupMenu
     item->usesFileList = usesFileList;
 }
 
+int KestPopupMenu::getNumRealItems() const noexcept
+{
+    int count = 0;
+
+    for (const auto* item : items)
+        if (! item->isSeparator)
+            ++count;
+
+    return count;
+}
+
+const KestPopupMenu::Item* KestPopupMenu::getFirstRealItem() const noexcept
+{
+    for (const auto* item : items)
+        if (! item->isSeparator)
+            return item;
+
+    return nullptr;
+}
+
 void KestPopupMenu::clear()
 {
     deleteAllItems();

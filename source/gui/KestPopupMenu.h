@@ -148,6 +148,10 @@ public:
     int getNumItems() const noexcept { return items.size(); }
     const Item* getItem (int index) const noexcept { return items[index]; }
     Item* getItem (int index) noexcept { return items[index]; }
+    /** Items that are not separators. */
+    int getNumRealItems() const noexcept;
+    /** The first item that is not a separator, or nullptr. */
+    const Item* getFirstRealItem() const noexcept;
 
     void setLookAndFeel (juce::LookAndFeel* newLookAndFeel) noexcept { lookAndFeel = newLookAndFeel; }
     juce::LookAndFeel* getLookAndFeel() const noexcept { return lookAndFeel.get(); }

@@ -280,6 +280,7 @@ private:
     friend class ScopedProcessingSuspender;
     friend class ScopedRestoringFlag;
     friend class SimulationInterface;   // reads and writes the line and scale fields in place
+    friend class QuilletEditor;         // reads the library thread and writes the scale fields in place
     friend class KestrinMixerEditor;
 
     void createParameterObjects();

@@ -8,6 +8,7 @@
 #include "gui/BackgroundSlider.h"
 #include "gui/EmbeddedImages.h"
 #include "gui/EmbeddedTypefaces.h"
+#include "gui/KestPopupMenu.h"
 #include "gui/KestrinAnimImage.h"
 #include "gui/KestrinComboBox.h"
 #include "gui/KestrinDrawableButton.h"
@@ -178,11 +179,20 @@ QuilletEditor::QuilletEditor (KestrinProcess& owner)
     fillRackComponents();
     mAnimator.addChangeListener (this);
     setEditorScale (owner.getGuiScale());
+
+    for (int i = 0; i < 2; ++i)
+    {
+        refreshCabinetState (i);
+
+        for (int mode : { 4, 1, 2 })
+            fillFlyCaseList (i, mode);
+    }
 }
 
 QuilletEditor::~QuilletEditor()
 {
     traceLog (1, "~QuilletEditor()");
+    mAnimator.cancelAllAnimations (false);
     mCurrentWindow.reset();
 
     for (auto& c : mOwned)

@@ -23,6 +23,9 @@ class KestrinAnimImage;
 class BackgroundSlider;
 class PowerAmpSlider;
 class UpdateDialogComponent;
+class KestPopupMenu;
+struct CabListEntry;
+struct CabInfo;
 
 /** The Quillet view: two strips of macro controls in a flight case in front of two room
     pictures. Strip A (0) edits line 0, strip B (1) line 1; while that pair is linked the
@@ -43,6 +46,10 @@ public:
     ~QuilletEditor() override;
 
     void paint (juce::Graphics&) override {}
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void resized() override;
     /** Sizes the view (and its shell) for a GUI scale of 0.5, 0.75 or 1.0; other scales keep the size. */
     void setEditorScale (float scale);
@@ -52,15 +59,45 @@ public:
     /** The host index of a row for a strip. */
     static int hostIndex (int strip, int row) noexcept;
 
-    bool keyPressed (const juce::KeyPress&, juce::Component*) override { return false; }
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override;
     bool keyStateChanged (bool, juce::Component*) override { return false; }
     void changeListenerCallback (juce::ChangeBroadcaster*) override {}
     void buttonClicked (juce::Button*) override;
     void comboBoxChanged (juce::ComboBox*) override;
-    void textEditorTextChanged (juce::TextEditor&) override {}
+    void textEditorTextChanged (juce::TextEditor&) override;
     void sliderValueChanged (juce::Slider*) override;
     void timerCallback() override;
-    void handleAsyncEvent (const juce::Message&) override {}
+    void handleAsyncEvent (const juce::Message&) override;
+
+    // Cabinet browser (QuilletEditorBrowser.cpp)
+    /** Chooses the entry at index of the strip's combined list (filtered results, then favourites), wrapping. */
+    void selectCabinetIndex (int strip, int index);
+    void applyCabinetEntry (int strip, CabListEntry entry);
+    void refreshCabinetState (int strip);
+    void rebuildCabinetMenu (int strip);
+    void filterFinished (int strip);
+    /** The combined list's entry at index, or an empty entry. */
+    CabListEntry combinedCabinetEntry (int index);
+
+    // Fly case (QuilletEditorFlyCase.cpp)
+    /** 0 rack, 1 rooms, 2 cabinets, 3 cabinet info, 4 microphones; the views fade over 200 ms. */
+    void setFlyCaseMode (int strip, int mode);
+    void fillFlyCaseList (int strip, int mode);
+    /** The strip's cabinet at its physical size on the floor line; the front picture keeps its
+        bounds unless forced. */
+    void showCabinetPicture (int strip, bool forceFrontBounds = false);
+    void setCabinetImage (int strip, const CabInfo& record);
+
+    // Commands (QuilletEditorCommands.cpp)
+    /** The main menu behind the infos button: ids 1-3, 11, 12, the sizes 13-15 (the one in force ticked), 16. */
+    juce::PopupMenu buildMainMenu() const;
+    void runMainMenuChoice (int id);
+    /** Whether the view at a scale fits a monitor area with a margin of 10 %. */
+    bool sizeFitsMonitor (float scale, juce::Rectangle<int> monitor) const;
+    /** Size index 0, 1 or 2; a size that may not fit the editor's monitor is asked about first. */
+    void changeGuiSize (int sizeIndex);
+    void modalWindowFinished (int windowId, int result);
+    int getCurrentDialogNumber() const noexcept { return mDialogNumber; }
 
     /** Gestures bracket each write unless the host executable's name contains "reaper". */
     static bool hostTakesGestures();
@@ -92,9 +129,33 @@ private:
     void placeRack (int strip);
     void placeRoomControls (int strip);
     void placeSearchBlock();
-    void showCabinetPicture (int strip);
     void crossFadeRoomBackground (int strip);
     void selectRoom (int strip, int index);
+
+    bool browserButtonClicked (juce::Button* button);
+    bool flyCaseButtonClicked (juce::Button* button);
+    void stepArrow (int strip, int arrow);
+    int stripOfEvent (const juce::MouseEvent& e, const juce::Component* source) const;
+    /** A waiting cabinet zone replaces the current one once it holds it or the pointer, or the pointer is elsewhere. */
+    void updateCabinetHitArea (int strip, juce::Point<int> pointer, bool overZone);
+    /** The list row (0-4) of a component of the strip's lists, or -1. */
+    int listRowOf (int strip, const juce::Component* c) const;
+    void fillCabinetRows (int strip);
+    void showCabinetInfo (const CabListEntry& entry, int strip);
+    void fadeOutComponent (juce::Component* c);
+    void fadeInComponent (juce::Component* c);
+    std::vector<juce::Component*> flyCaseGroup (int strip, int mode) const;
+    void showMainMenu();
+    void applyGuiSize (int sizeIndex);
+    void convertToSimulation();
+    void presetChosen();
+    void savePresetClicked();
+    /** The file's name without its extension in the preset box; 16 characters or more are also its tooltip. */
+    void showPresetName (const juce::String& path, juce::NotificationType notification);
+    void showModalWindow (std::unique_ptr<juce::Component> window, int windowId);
+    bool isDialogInFront() const;
+    void toggleFavourite (int strip, int row);
+    void showSearchIcon (bool empty);
 
     void writeParameter (int index, float value);
     void writeSliderRow (int strip, int row, juce::Slider& slider);
@@ -132,6 +193,7 @@ public:
     juce::Image mCurrentRoomImage[2];
     juce::Image mRoomImages[2][8];
     int mCabMenuCount = 0;
+    std::unique_ptr<KestPopupMenu[]> mCabMenus[2];
     KestrinComboBox* mReverbTypeBox[2] {};
     juce::Label* mReverbTypeLabel[2] {};
     KestrinDrawableButton* mChangeRoomButton[2] {};
@@ -207,11 +269,16 @@ public:
     KestrinDrawableButton* mFlycaseFavButton[2][5] {};
     std::unique_ptr<juce::GlowEffect> mBlackGlow;
     int mCabIndex[2] {}, mCabIndexAbove[2] {}, mCabIndexBelow[2] {};
+    juce::Rectangle<int> mCabHitArea[2], mCabPendingHitArea[2];
+    bool mCabHitAreaPending[2] {};
+    juce::Rectangle<float> mCabOpaqueBounds[2];
+    float mCabPictureScale = 0.0f;
     juce::Component* mParamControls[2][numRows] {};
     std::unique_ptr<juce::Component> mCurrentWindow;
     bool mUserUpdateCheck = false;
     int mConnectionPurpose = -1;
     bool mWarningShown = false;
+    int mDialogNumber = 0;
 
 private:
     /** Every child the view made, in creation order; deleted last first. */

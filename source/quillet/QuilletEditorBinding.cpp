@@ -12,6 +12,7 @@
 #include "gui/KestrinRotaryVuMeter.h"
 #include "gui/KestrinVUMeter.h"
 #include "gui/PowerAmpSlider.h"
+#include "gui/SubMenuComboBox.h"
 #include "processor/KestrinProcess.h"
 #include "processor/MainTreatment.h"
 #include "quillet/QuilletPictures.h"
@@ -118,7 +119,20 @@ void QuilletEditor::comboBoxChanged (juce::ComboBox* box)
         mReverbTypeLabel[s]->setText (roomNames[(size_t) index], juce::dontSendNotification);
         mCurrentRoomImage[s] = mRoomImages[s][index];
         crossFadeRoomBackground (s);
+        fillFlyCaseList (s, 1);
         repaint();
+        return;
+    }
+
+    if (box == mPresetBox)
+    {
+        presetChosen();
+        return;
+    }
+
+    if (const auto s = stripOf (box, mCabBox); s >= 0)
+    {
+        selectCabinetIndex (s, (int) box->getSelectedIdAsValue().getValue() - 1);
         return;
     }
 
@@ -128,6 +142,8 @@ void QuilletEditor::comboBoxChanged (juce::ComboBox* box)
 
         if (id == 0)
             return;
+
+        fillFlyCaseList (s, 4);
 
         const auto current = juce::jmin (7, juce::roundToInt (getStripParameter (s, 11) * 8.0f));
 
@@ -166,7 +182,19 @@ void QuilletEditor::buttonClicked (juce::Button* button)
     }
 
     if (button == mLinkButton)
+    {
         linkClicked();
+        return;
+    }
+
+    if (button == mInfosButton)
+        showMainMenu();
+    else if (button == mConvertButton)
+        convertToSimulation();
+    else if (button == mSaveButton)
+        savePresetClicked();
+    else if (! flyCaseButtonClicked (button))
+        browserButtonClicked (button);
 }
 
 void QuilletEditor::linkClicked()

@@ -216,7 +216,7 @@ void QuilletEditor::placeRoomControls (int i)
 
     if (i == 1)
         for (int s = 0; s < 2; ++s)
-            showCabinetPicture (s);
+            showCabinetPicture (s, true);
 
     placeOwn (*this, mMicImage[i], stripX (i, 147, 1534), 781);
     setScaledDrawableButtonBounds (mArrowButtons[i][2], stripX (i, 235, 1622), 716, 1.0f);
@@ -248,19 +248,6 @@ void QuilletEditor::placeSearchBlock()
 
     for (auto* toggle : { mGuitarFilter, mBassFilter, mComputerFilter })
         toggle->getLookAndFeel().changeToggleButtonWidthToFitText (*toggle);
-}
-
-void QuilletEditor::showCabinetPicture (int strip)
-{
-    // The default front picture of a cabinet, standing on the floor of the cabinet zone.
-    for (auto* picture : mCabMenuImage[strip])
-        if (! picture->getImage().isValid())
-            picture->setImage (quilletPictures::get ("quillet_cab_front"));
-
-    for (auto* picture : mCabMenuImage[strip])
-        setScaledBounds (picture, stripX (strip, 274, 1661), 475, 351, 466);
-
-    mCabMenuImage[strip][1]->setVisible (false);
 }
 
 void QuilletEditor::crossFadeRoomBackground (int strip)
