@@ -1,10 +1,10 @@
 #include "foundation/EventLoopCaller.h"
 
-#include <utility>
-
 #include "foundation/TraceLog.h"
 
 #include <juce_events/juce_events.h>
+
+#include <utility>
 
 namespace
 {

@@ -12,6 +12,8 @@
 #include "library/FilterThread.h"
 #include "processor/KestrinProcess.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int fadeMs = 200;
@@ -47,19 +49,21 @@ void QuilletEditor::fadeInComponent (juce::Component* c)
 
 std::vector<juce::Component*> QuilletEditor::flyCaseGroup (int s, int mode) const
 {
-    std::vector<juce::Component*> group;
-    const auto append = [&group] (juce::Component* const* list, int count) { group.insert (group.end(), list, list + count); };
+    const auto group = [] (juce::Component* const* list, int count)
+    {
+        std::vector<juce::Component*> components ((size_t) count);
+        std::copy_n (list, count, components.begin());
+        return components;
+    };
 
     switch (mode)
     {
-        case 0: append (mRackComponents[s], 19); break;
-        case 1: append (mRoomList[s], 13); break;
-        case 2: append (mCabList[s], 33); break;
-        case 4: append (mMicList[s], 13); break;
-        default: break;
+        case 0: return group (mRackComponents[s], 19);
+        case 1: return group (mRoomList[s], 13);
+        case 2: return group (mCabList[s], 33);
+        case 4: return group (mMicList[s], 13);
+        default: return {};
     }
-
-    return group;
 }
 
 void QuilletEditor::setFlyCaseMode (int s, int m)
