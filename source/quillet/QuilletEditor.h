@@ -154,6 +154,8 @@ private:
     void showPresetName (const juce::String& path, juce::NotificationType notification);
     void showModalWindow (std::unique_ptr<juce::Component> window, int windowId);
     bool isDialogInFront() const;
+    /** Shows the oldest queued cabinet warning, one at a time, while no dialog shows. */
+    void showCabinetWarning();
     void toggleFavourite (int strip, int row);
     void showSearchIcon (bool empty);
 

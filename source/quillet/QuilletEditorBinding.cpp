@@ -239,6 +239,7 @@ void QuilletEditor::setHarmonicsStrip (int strip, bool destroyed)
 //==============================================================================
 void QuilletEditor::timerCallback()
 {
+    showCabinetWarning();
     mWaitIcon->setVisible (mProcessor->getFilterThread().isFiltering());
 
     if (juce::roundToInt (mProcessor->getParameter (2)) == 0)

@@ -11,6 +11,7 @@
 #include "gui/KestrinComboBox.h"
 #include "gui/MarbelleDialogWindow.h"
 #include "gui/MarbelleLogWindow.h"
+#include "gui/MarbelleMessageWindow.h"
 #include "gui/MarbelleYesNoMessageWindowLongButtons.h"
 #include "gui/WebPages.h"
 #include "processor/KestrinProcess.h"
@@ -19,6 +20,7 @@
 namespace
 {
 constexpr float guiScales[] { 0.5f, 0.75f, 1.0f };
+constexpr int cabinetWarningWindow = 12;
 constexpr int sizeWarningWindow = 20;   // + the size index asked about
 
 int sizeIndexOf (float scale) noexcept
@@ -259,10 +261,32 @@ void QuilletEditor::showModalWindow (std::unique_ptr<juce::Component> window, in
     mCurrentWindow->enterModalState (true, new EditorModalComponentManager<QuilletEditor> (*this, windowId, mDialogNumber), false);
 }
 
+void QuilletEditor::showCabinetWarning()
+{
+    const auto warning = mProcessor->getFirstCabinetWarning();
+    const auto dialogVisible = mCurrentWindow != nullptr && mCurrentWindow->isVisible();
+
+    if (mWarningShown || dialogVisible || (warning.kind != 1 && warning.kind != 2))
+        return;
+
+    auto window = std::make_unique<MarbelleMessageWindow> ("Warning", "Warning", KestrinProcess::getCabinetWarningText (warning),
+                                                           "Close", juce::Justification::horizontallyJustified);
+    window->addButton ("OK");
+    window->hideHelpLinks();
+    showModalWindow (std::move (window), cabinetWarningWindow);
+    mWarningShown = true;
+}
+
 void QuilletEditor::modalWindowFinished (int windowId, int result)
 {
     if (mCurrentWindow != nullptr)
         mCurrentWindow->setVisible (false);
+
+    if (windowId == cabinetWarningWindow)
+    {
+        mProcessor->popCabinetWarning();
+        mWarningShown = false;
+    }
 
     if (windowId >= sizeWarningWindow && windowId < sizeWarningWindow + 3 && result == 1)
         applyGuiSize (windowId - sizeWarningWindow);

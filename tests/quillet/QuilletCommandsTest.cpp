@@ -196,3 +196,35 @@ TEST (QuilletCommands, AChosenPresetShowsItsNameWithATooltipFromSixteenCharacter
 
     folder.deleteRecursively();
 }
+
+TEST (QuilletCommands, CabinetWarningsComeOneAtATimeAndEachClosesBeforeTheNext)
+{
+    QuilletHarness view;
+    view.processor->loadInstanceCabinet (0, "/nowhere/first.wav", false);
+    view.processor->loadInstanceCabinet (1, "/nowhere/second.wav", false);
+
+    const auto shownWarnings = [&view]
+    {
+        std::vector<juce::Component*> shown;
+        for (auto* window : view.findAll ("Warning"))
+            if (window->isVisible())
+                shown.push_back (window);
+        return shown;
+    };
+
+    for (const char* name : { "first.wav", "second.wav" })
+    {
+        SCOPED_TRACE (name);
+        view.tick (3);
+        const auto shown = shownWarnings();
+        ASSERT_EQ (shown.size(), 1u);
+        EXPECT_EQ (view.processor->getFirstCabinetWarning().name, juce::String ("/nowhere/") + name);
+
+        shown.front()->exitModalState (0);
+        dispatchPendingMessages();
+    }
+
+    view.tick (3);
+    EXPECT_TRUE (shownWarnings().empty());
+    EXPECT_EQ (view.processor->getFirstCabinetWarning().kind, 0);
+}
