@@ -332,6 +332,8 @@ private:
     void resolvePendingReferences();
     void addPendingReference (int line, const juce::String& reference);
     void setSelectedEntry (int line, const CabListEntry& entry);
+    /** The entry a line's row 10 selects; an invalid entry when it names nothing. */
+    CabListEntry entryForCabinetRow (int line) const;
     void copyLogFileTo (const juce::File& logFile, const juce::File& target) const;
     void fillMicRecords (int line, const CabInfo& cabinet);
     int findLibraryCabinet (const juce::String& name) const;

@@ -319,6 +319,14 @@ void KestrinProcess::resolvePendingReferences()
 
 void KestrinProcess::syncInstanceEntry (int line)
 {
+    const auto entry = entryForCabinetRow (line);
+
+    if (entry.valid)
+        setSelectedEntry (line, entry);
+}
+
+CabListEntry KestrinProcess::entryForCabinetRow (int line) const
+{
     const int number = cabinetNumberForValue (hostRow (line, rowMikingCabinet));
     const int libraryCount = getLibraryCabinetCount();
     CabListEntry entry;
@@ -340,12 +348,12 @@ void KestrinProcess::syncInstanceEntry (int line)
         entry.path = cabinet.dataFile;
     }
     else
-        return;
+        return {};
 
     entry.valid = true;
     entry.name = cabinet.name;
     entry.location = 0;
-    setSelectedEntry (line, entry);
+    return entry;
 }
 
 CabListEntry KestrinProcess::getInstanceCabEntry (int line) const
@@ -374,13 +382,18 @@ int KestrinProcess::resolveLine (int line) const
 
 juce::String KestrinProcess::getCabinetReference (int line) const
 {
+    // A cabinet row written off the message thread waits for the timer to choose its
+    // entry; until then the row itself names the cabinet a save must keep.
+    const bool rowPending = (mSimulationRowsPending[(size_t) line].load() & (1u << rowMikingCabinet)) != 0;
+    const auto rowEntry = rowPending ? entryForCabinetRow (line) : CabListEntry();
+
     const std::lock_guard<std::mutex> lock (mReferenceLock);
 
     for (int i = mPendingReferences.size(); --i >= 0;)
         if (mPendingReferences.getReference (i).first == line)
             return mPendingReferences.getReference (i).second;   // still waiting for the library
 
-    const auto& entry = mSelectedEntries[(size_t) line];
+    const auto& entry = rowEntry.valid ? rowEntry : mSelectedEntries[(size_t) line];
 
     if (entry.valid && ! entry.isCabinet)
         return entry.path;

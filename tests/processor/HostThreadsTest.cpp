@@ -3,6 +3,8 @@
 // ThreadSanitizer run of this test reports any data race between them.
 #include <gtest/gtest.h>
 
+#include "library/LibraryRead.h"
+
 #include "processor/KestrinProcess.h"
 #include "support/AudioFixtures.h"
 #include "support/MessagePump.h"
@@ -48,4 +50,26 @@ TEST (HostThreads, StatesAndPreparesOnAHostThreadLeaveTheProcessorConsistent)
     // Cabinets chosen off the message thread are taken over by the processor's timer.
     EXPECT_TRUE (kestrin::test::dispatchMessagesUntil ([&] { return processor.getCabinetReference (2) == impulse.getFullPathName(); }));
     EXPECT_EQ (processor.getNumInstances(), 4);
+}
+
+// A host that automates the cabinet row on its own thread and saves straight away keeps
+// the cabinet it chose, before the processor's timer has taken the row over.
+TEST (HostThreads, ACabinetChosenOnAHostThreadIsWhatAnImmediateSaveKeeps)
+{
+    KestrinProcess processor;
+    processor.setQuilletMode (false, false);
+    kestrin::test::letLibraryArrive();
+    const auto chosen = processor.getCabinetNameForNumber (1, 1);
+    const auto expected = "/" + chosen + ".vlm";
+    ASSERT_TRUE (chosen.isNotEmpty());
+    ASSERT_FALSE (processor.getCabinetReference (1).endsWith (expected));
+
+    std::thread host ([&] { processor.setParameter (numLineRows + rowMikingCabinet, 0.001f); });
+    host.join();
+
+    EXPECT_TRUE (processor.getCabinetReference (1).endsWith (expected)) << processor.getCabinetReference (1);
+
+    kestrin::test::dispatchPendingMessages();
+    EXPECT_TRUE (kestrin::test::dispatchMessagesUntil ([&] { return processor.getInstanceCabEntry (1).name == chosen; }));
+    EXPECT_TRUE (processor.getCabinetReference (1).endsWith (expected)) << processor.getCabinetReference (1);
 }
