@@ -73,11 +73,12 @@ void QuilletEditor::showMicControls (int s)
 void QuilletEditor::pullCabinetDisplay (int s)
 {
     // Rows 10 and 59 follow a user's choice only: an impulse entry left alone sends nothing.
+    // A cabinet without a name never matches the box's text, so it is not refreshed on every tick.
     const auto entry = mProcessor->getInstanceCabEntry (s);
     auto* box = mCabBox[s];
 
-    if (! box->isPopupShown() && box->getText() != entry.name && box->getNumItems() > 0 && entry.isCabinet
-        && entry.location == 0)
+    if (! box->isPopupShown() && entry.name.isNotEmpty() && box->getText() != entry.name && box->getNumItems() > 0
+        && entry.isCabinet && entry.location == 0)
     {
         refreshCabinetState (s);
 
