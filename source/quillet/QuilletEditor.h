@@ -99,6 +99,18 @@ public:
     void modalWindowFinished (int windowId, int result);
     int getCurrentDialogNumber() const noexcept { return mDialogNumber; }
 
+    // Microphone display (QuilletEditorMicrophone.cpp)
+    /** The strip's microphone box from the instance's eight records, on the slot of row 11. */
+    void rebuildMicBox (int strip);
+    /** Rebuilds the microphone box for a named cabinet; whether it did. */
+    bool refreshMicBox (int strip);
+    void showMicrophone (int strip, int index);
+    void showMicControls (int strip);
+    /** The timer's cabinet display of a strip: brings the view up to an entry the box does not show. */
+    void pullCabinetDisplay (int strip);
+    /** Index into mMicImages of a record's picture type: below 0 is 0, above 3 is 3. */
+    static int microphonePictureIndex (int type) noexcept;
+
     /** Gestures bracket each write unless the host executable's name contains "reaper". */
     static bool hostTakesGestures();
 

@@ -4,6 +4,7 @@
 #include "quillet/QuilletEditor.h"
 
 #include "foundation/DefinitionTables.h"
+#include "foundation/RowMapping.h"
 #include "foundation/TraceLog.h"
 #include "gui/BackgroundSlider.h"
 #include "gui/KestrinAnimImage.h"
@@ -138,19 +139,14 @@ void QuilletEditor::comboBoxChanged (juce::ComboBox* box)
 
     if (const auto s = stripOf (box, mMicBox); s >= 0)
     {
-        const auto id = box->getSelectedId();
+        const auto index = box->getSelectedId() - 1;
 
-        if (id == 0)
+        if (index < 0 || index == microphoneSlotForValue (getStripParameter (s, 11)))
             return;
 
+        writeParameter (hostIndex (s, 11), (float) index * 0.125f);
+        showMicrophone (s, index);
         fillFlyCaseList (s, 4);
-
-        const auto current = juce::jmin (7, juce::roundToInt (getStripParameter (s, 11) * 8.0f));
-
-        if (id - 1 == current)
-            return;
-
-        writeParameter (hostIndex (s, 11), (float) (id - 1) * 0.125f);
     }
 }
 
@@ -276,6 +272,14 @@ void QuilletEditor::timerCallback()
         updatePresetModifiedMark();
         mTickCount = 0;
     }
+
+    // A microphone picture that arrived after the layout is placed now.
+    for (int s = 0; s < 2; ++s)
+        if (mProcessor->getInstanceCabEntry (s).isCabinet && mMicImage[s]->getHeight() == 0 && mMicImage[s]->getImage().isValid())
+        {
+            resized();
+            break;
+        }
 }
 
 void QuilletEditor::pullSlider (juce::Slider* slider, float target)
@@ -297,12 +301,21 @@ void QuilletEditor::pullStripRow (int s, int row)
                 pullSlider (slider, p * 24.0f + (float) slider->getMinimum());
             break;
 
+        case 10:
+            pullCabinetDisplay (s);
+            break;
+
         case 11:
         {
-            const auto id = juce::jmin (8, (int) (p * 8.0f + 1.0f));
+            // The picture and the list follow a microphone the host chose.
+            const auto slot = microphoneSlotForValue (p);
 
-            if (mMicBox[s]->getSelectedId() != 0 && mMicBox[s]->getSelectedId() != id)
-                mMicBox[s]->setSelectedId (id, juce::dontSendNotification);
+            if (mMicBox[s]->getSelectedId() != 0 && mMicBox[s]->getSelectedId() != slot + 1)
+            {
+                mMicBox[s]->setSelectedId (slot + 1, juce::dontSendNotification);
+                showMicrophone (s, slot);
+                fillFlyCaseList (s, 4);
+            }
             break;
         }
 

@@ -114,7 +114,9 @@ void QuilletEditor::refreshCabinetState (int s)
     if (entry.valid && isLocalCabinet (entry))
     {
         showCabinetPicture (s, false);
+        refreshMicBox (s);
         rebuildCabinetMenu (s);
+        showMicControls (s);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/FilterThread.h"
 #include "processor/KestrinProcess.h"
 #include "quillet/QuilletEditor.h"
 #include "support/HostRecorder.h"
@@ -125,4 +126,19 @@ private:
         }
     }
 };
+
+/** Lets the processor's filter passes run out and their events reach the view. */
+inline void settleFilter (KestrinProcess& processor)
+{
+    auto& filter = processor.getFilterThread();
+
+    for (int round = 0; round < 3; ++round)
+    {
+        dispatchMessagesUntil ([&] { return ! filter.isFiltering(); }, 5000);
+        dispatchMessagesUntil ([&] { return filter.isFiltering(); }, 20);
+    }
+
+    dispatchMessagesUntil ([&] { return ! filter.isFiltering(); }, 5000);
+    dispatchPendingMessages();
+}
 }
