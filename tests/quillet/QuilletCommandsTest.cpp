@@ -63,7 +63,7 @@ TEST (QuilletCommands, TheMainMenuHoldsItsIdsWithTheSizeInForceTicked)
                 ticked.push_back (item.id);
         }
 
-        EXPECT_EQ (ids, (std::vector<int> { 1, 2, 3, 11, 12, 13, 14, 15, 16 }));
+        EXPECT_EQ (ids, (std::vector<int> { 1, 2, 3, 4, 11, 12, 13, 14, 15, 16 }));
         EXPECT_EQ (ticked, std::vector<int> { 13 + sizeIndex });
     }
 }
