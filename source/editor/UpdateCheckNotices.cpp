@@ -11,6 +11,8 @@
 #include "library/DownloadUpdateThread.h"
 #include "processor/KestrinProcess.h"
 
+#include <utility>
+
 namespace
 {
 std::function<void()>& connectivityTestStarter()
@@ -18,11 +20,16 @@ std::function<void()>& connectivityTestStarter()
     static std::function<void()> starter;
     return starter;
 }
+
+// The answer of the process's start-up test is awaited: it is the one answer that no
+// view asked for and that still starts the automatic check.
+bool startupAnswerAwaited = false;
 }
 
 void UpdateCheckNotices::setConnectivityTestStarter (std::function<void()> starter)
 {
     connectivityTestStarter() = std::move (starter);
+    startupAnswerAwaited = false;
 }
 
 void UpdateCheckNotices::startConnectivityTest()
@@ -50,9 +57,12 @@ void UpdateCheckNotices::libraryRead()
         startAutomaticCheck();
     else if (mProcessor.getUpdateAlerts() && ! gbStartupConnectivityTestRun.exchange (true)
              && connection.getState() != ConnectThread::testing)
+    {
         // Whether the computer is online is learnt once per process; a reachable answer
         // (event 3) then starts the automatic check.
+        startupAnswerAwaited = true;
         startConnectivityTest();
+    }
 }
 
 void UpdateCheckNotices::startAutomaticCheck()
@@ -77,6 +87,8 @@ bool UpdateCheckNotices::isLibraryRead() const
 
 void UpdateCheckNotices::connectionChecked (int answer)
 {
+    const auto startupAnswer = std::exchange (startupAnswerAwaited, false);
+
     if (answer == ConnectThread::serverAnswered)
     {
         if (mConnectionCheckPending)
@@ -97,7 +109,7 @@ void UpdateCheckNotices::connectionChecked (int answer)
                 updates.startIfIdle();
             }
         }
-        else if (isLibraryRead())
+        else if (startupAnswer && isLibraryRead())
         {
             startAutomaticCheck();
         }
