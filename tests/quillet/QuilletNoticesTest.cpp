@@ -315,3 +315,50 @@ TEST (QuilletNotices, AResultArrivingWhileAWarningOrAnotherDialogShowsIsShownAft
         EXPECT_EQ (view.processor->getFirstCabinetWarning().kind, 0);
     }
 }
+
+TEST (QuilletNotices, ClosingTheViewWithANoticeOpenOrAResultWaitingLeavesNothingBehind)
+{
+    enum Open
+    {
+        connectionDialog,
+        missingCabinets,
+        waitingResult
+    };
+
+    for (const auto open : { connectionDialog, missingCabinets, waitingResult })
+    {
+        SCOPED_TRACE ((int) open);
+        ScopedFakeConnectivityTest connectivity;
+        juce::Component::SafePointer<juce::Component> notice;
+        {
+            QuilletHarness view;
+            auto& editor = *view.editor;
+            ScopedUpdateResult result (UpdateInfo::noneFound, open == missingCabinets ? 1 : 0);
+
+            if (open == connectionDialog)
+            {
+                editor.runMainMenuChoice (checkForUpdates);
+                send (editor, EventMessage::connectivityAnswered, ConnectThread::noInternetConnection);
+            }
+            else if (open == missingCabinets)
+            {
+                send (editor, EventMessage::updateFinished);
+            }
+            else
+            {
+                view.processor->loadInstanceCabinet (0, "/nowhere/first.wav", false);
+                view.tick (3);
+                editor.mUpdateNotices.mUserUpdateCheck = true;
+                send (editor, EventMessage::updateFinished);
+                ASSERT_TRUE (editor.mUpdateNotices.isResultPending());
+            }
+
+            notice = editor.mCurrentWindow.get();
+            ASSERT_TRUE (isShownModal (notice));
+        }
+
+        dispatchPendingMessages();
+        EXPECT_EQ (notice, nullptr);
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    }
+}
