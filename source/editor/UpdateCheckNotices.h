@@ -44,7 +44,9 @@ public:
     /** The cabinet library was read: when online the automatic check starts; otherwise the
         process's one start-up connectivity test runs, only while update alerts are on. */
     void libraryRead();
-    /** Event 3: 0 no Internet connection, 1 server not reachable, 2 reachable. */
+    /** Event 3: 0 no Internet connection, 1 server not reachable, 2 reachable. An answer that
+        no check of this view awaits does nothing, except that the start-up test's reachable
+        answer starts the automatic check. */
     void connectionChecked (int answer);
     /** Event 8: the offer, the missing cabinets or, after the user's check, "No Update Available". */
     void updateCheckFinished();
