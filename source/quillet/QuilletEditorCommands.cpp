@@ -75,11 +75,7 @@ void QuilletEditor::runMainMenuChoice (int id)
     {
         case 1: showModalWindow (std::make_unique<AboutWindow>(), 0); break;
         case 2: showModalWindow (std::make_unique<HotkeysWindow>(), 0); break;
-        case 3:
-            WebPages::open (WebPages::address (WebPages::Page::makerSite)
-                                .getChildURL ("doku.php")
-                                .withParameter ("id", "kestrin_velmora:kestrin_velmora_user_s_manual"));
-            break;
+        case 3: WebPages::open (WebPages::address (WebPages::Page::userManual)); break;
         case 4: mUpdateNotices.startUserCheck(); break;
         case 11:
         {
