@@ -1,6 +1,5 @@
 #include "editor/SimulationInterface.h"
 
-#include "editor/FinalWindow.h"
 #include "editor/KestrinEditor.h"
 #include "editor/KestrinMixerEditor.h"
 #include "editor/UpdateDialogComponent.h"
@@ -292,7 +291,7 @@ void SimulationInterface::timerCallback()
         onLibraryReady();
 
     showCabinetWarning();
-    showPendingUpdateResult();
+    mUpdateNotices.showPendingResult();
     mCabinetPanel->updateFromProcessor();
     mMixer->updateFromProcessor();
     snapMixerToRows();
@@ -385,16 +384,10 @@ void SimulationInterface::modalWindowFinished (int windowId, int result)
         return;
 
     hideCurrentWindow();
+    mUpdateNotices.windowFinished (windowId, result);
 
     switch (windowId)
     {
-        case 9:
-            if (result == 17)
-                showModalWindow (std::make_unique<FinalWindow> (FinalWindow::cabinetsInstalled, juce::StringArray(),
-                                                                mProcessor->mCabinetListThread),
-                                 0);
-            break;
-
         case 12:
             mProcessor->popCabinetWarning();
             mWarningShown = false;

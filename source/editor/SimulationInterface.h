@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorModalComponentManager.h"
+#include "editor/UpdateCheckNotices.h"
 #include "foundation/AsyncEventHandler.h"
 #include "gui/KestrinLookAndFeelHolder.h"
 #include "gui/PopupParam.h"
@@ -10,7 +11,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 class KestrinProcess;
@@ -32,7 +32,8 @@ class SimulationInterface : public juce::AudioProcessorEditor,
                             public ResizableEditor,
                             public juce::Timer,
                             public AsyncEventHandler::Listener,
-                            public ImpulseUpdatedListener
+                            public ImpulseUpdatedListener,
+                            public UpdateCheckNotices::View
 {
 public:
     using ModalCallback = EditorModalComponentManager<SimulationInterface>;
@@ -62,15 +63,6 @@ public:
     /** Once the cabinet library was read: the panel shows the current cabinet and its menu. */
     void onLibraryReady();
 
-    /** The connectivity test answered (0 no connection, 1 server not reachable, 2 reachable). */
-    void onConnectivityAnswer (int answer);
-    /** The update thread finished: the offer, the missing cabinets or "No Update Available";
-        while cabinet warnings are queued the result waits and is shown after them. */
-    void onUpdateCheckFinished();
-    /** Replaces the start of the process-wide connectivity test (tests answer it themselves);
-        an empty function restores the real test. */
-    static void setConnectivityTestStarter (std::function<void()> starter);
-
     /** The impulse alignment choice of the main menu: 14, 15 or 16. */
     void setIrAlignment (int menuItemId);
 
@@ -78,7 +70,7 @@ public:
     // The dialog slot
     /** Shows a dialog in the view's one slot, modal with a callback carrying windowId;
         the dialog shown before is deleted (its late result is ignored). */
-    void showModalWindow (std::unique_ptr<juce::Component> dialog, int windowId);
+    void showModalWindow (std::unique_ptr<juce::Component> dialog, int windowId) override;
     /** Shows the About (9), hotkeys (10) or Quillet-conversion (14) dialog; false, showing
         nothing, while the view's dialog is the front-most modal component. */
     bool showWindow (int windowType);
@@ -86,11 +78,11 @@ public:
     void modalWindowFinished (int windowId, int result);
     /** Counts the dialogs shown; a callback acts only for the dialog it was made for. */
     int getCurrentDialogNumber() const noexcept { return mDialogNumber; }
-    juce::Component* getCurrentWindow() const noexcept { return mCurrentWindow.get(); }
-    bool isWarningShown() const noexcept { return mWarningShown; }
+    juce::Component* getCurrentWindow() const noexcept override { return mCurrentWindow.get(); }
+    bool isWarningShown() const noexcept override { return mWarningShown; }
 
     KestrinEditor* getCabinetPanel() const noexcept { return mCabinetPanel.get(); }
-    UpdateDialogComponent* getUpdatePanel() const noexcept { return mUpdateDialog.get(); }
+    UpdateDialogComponent* getUpdatePanel() const noexcept override { return mUpdateDialog.get(); }
     KestrinMixerEditor* getMixer() const noexcept { return mMixer.get(); }
     KestrinViewport* getMixerViewport() const noexcept { return mMixerViewport.get(); }
     int getScaledWidth() const noexcept { return mScaledWidth; }
@@ -120,12 +112,6 @@ private:
     void stepCompareLongPress();
     void loadSelectedPreset();
     void showPresetName (const juce::String& name);
-    void startUpdateCheck();
-
-    // Events and the update check (SimulationInterfaceEvents.cpp)
-    void startAutomaticUpdateCheck();
-    static void startConnectivityTest();
-    void showPendingUpdateResult();
 
     KestrinProcess* mProcessor;
     MainTreatment* mMainTreatment;
@@ -159,10 +145,7 @@ private:
     bool mPresetLoading = false;
     bool mPresetShownModified = false;
     bool mPresetCheckEnabled = false;
-    int mConnectionPurpose = -1;
-    bool mUpdateCheckRequested = false;
-    bool mUserUpdateCheck = false;
-    bool mUpdateResultPending = false;
+    UpdateCheckNotices mUpdateNotices { *mProcessor, *this };
     int mTickCount = 0;
     bool mLibraryShown = false;
     bool mWarningShown = false;

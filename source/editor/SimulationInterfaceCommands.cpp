@@ -4,7 +4,6 @@
 #include "editor/SimulationInterface.h"
 
 #include "editor/KestrinEditor.h"
-#include "editor/UpdateDialogComponent.h"
 #include "foundation/SharedGlobals.h"
 #include "foundation/TraceLog.h"
 #include "gui/KestPopupMenu.h"
@@ -80,7 +79,7 @@ void SimulationInterface::mainMenuChosen (int itemId)
         case 2: showWindow (10); break;
         case 3:
 WebPages::open (WebPages::address (WebPages::Page::userManual)); break;
-        case 4: startUpdateCheck(); break;
+        case 4: mUpdateNotices.startUserCheck(); break;
         case 11: choosePresetFolder(); break;
         case 12: mProcessor->chooseUserImpulseFolder(); break;
         case 13: mProcessor->saveLogFile(); break;
@@ -94,14 +93,6 @@ WebPages::open (WebPages::address (WebPages::Page::userManual)); break;
 void SimulationInterface::setIrAlignment (int menuItemId)
 {
     mProcessor->setUserIrOffset (menuItemId == 14 ? 0 : menuItemId == 16 ? 2 : 1);
-}
-
-void SimulationInterface::startUpdateCheck()
-{
-    mConnectionPurpose = 0;
-    mUpdateCheckRequested = true;
-    startConnectivityTest();
-    mUpdateDialog->showContactingServer();
 }
 
 void SimulationInterface::choosePresetFolder()

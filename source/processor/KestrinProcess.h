@@ -282,6 +282,7 @@ private:
     friend class SimulationInterface;   // reads and writes the line and scale fields in place
     friend class QuilletEditor;         // reads the library thread and writes the scale fields in place
     friend class KestrinMixerEditor;
+    friend class UpdateCheckNotices;    // reads the library thread for the update check
 
     void createParameterObjects();
     void setParameterDefaults();

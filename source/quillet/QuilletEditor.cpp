@@ -187,6 +187,10 @@ QuilletEditor::QuilletEditor (KestrinProcess& owner)
         for (int mode : { 4, 1, 2 })
             fillFlyCaseList (i, mode);
     }
+
+    // The library was read before the view listened: the update check follows as on event 1.
+    if (mUpdateNotices.isLibraryRead())
+        mUpdateNotices.libraryRead();
 }
 
 QuilletEditor::~QuilletEditor()

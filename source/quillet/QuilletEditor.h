@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/UpdateCheckNotices.h"
 #include "foundation/AsyncEventHandler.h"
 #include "gui/KestrinLookAndFeelHolder.h"
 #include "gui/PopupParam.h"
@@ -39,7 +40,8 @@ class QuilletEditor : public juce::AudioProcessorEditor,
                       public juce::Slider::Listener,
                       public juce::Timer,
                       public AsyncEventHandler::Listener,
-                      public ResizableEditor
+                      public ResizableEditor,
+                      public UpdateCheckNotices::View
 {
 public:
     explicit QuilletEditor (KestrinProcess& owner);
@@ -164,9 +166,10 @@ private:
     void savePresetClicked();
     /** The file's name without its extension in the preset box; 16 characters or more are also its tooltip. */
     void showPresetName (const juce::String& path, juce::NotificationType notification);
-    void showModalWindow (std::unique_ptr<juce::Component> window, int windowId);
+    void showModalWindow (std::unique_ptr<juce::Component> window, int windowId) override;
     bool isDialogInFront() const;
-    /** Shows the oldest queued cabinet warning, one at a time, while no dialog shows. */
+    /** Shows the oldest queued cabinet warning, one at a time, while no dialog shows; before
+        that, a waiting update result once no warning is queued or showing. */
     void showCabinetWarning();
     void toggleFavourite (int strip, int row);
     void showSearchIcon (bool empty);
@@ -186,7 +189,6 @@ private:
 
 public:
     // Fields, in the order of the view's description; children are owned through mOwned.
-    bool mConnectionCheckPending = false;
     KestrinProcess* mProcessor;
     juce::Image mUpdatePanelImage;
     KestrinDrawableButton* mInfosButton = nullptr;
@@ -289,10 +291,14 @@ public:
     float mCabPictureScale = 0.0f;
     juce::Component* mParamControls[2][numRows] {};
     std::unique_ptr<juce::Component> mCurrentWindow;
-    bool mUserUpdateCheck = false;
-    int mConnectionPurpose = -1;
     bool mWarningShown = false;
     int mDialogNumber = 0;
+
+    // Notices and the update check (QuilletEditorNotices.cpp)
+    UpdateCheckNotices mUpdateNotices { *mProcessor, *this };
+    juce::Component* getCurrentWindow() const noexcept override { return mCurrentWindow.get(); }
+    bool isWarningShown() const noexcept override { return mWarningShown; }
+    UpdateDialogComponent* getUpdatePanel() const noexcept override { return mUpdatePanel; }
 
 private:
     /** Every child the view made, in creation order; deleted last first. */

@@ -3,7 +3,6 @@
 #include "quillet/QuilletEditor.h"
 
 #include "foundation/DefinitionTables.h"
-#include "foundation/EventMessage.h"
 #include "foundation/SyncEventHandler.h"
 #include "gui/ComboBoxText.h"
 #include "gui/KestPopupMenu.h"
@@ -257,36 +256,6 @@ void QuilletEditor::filterFinished (int s)
 }
 
 //==============================================================================
-void QuilletEditor::handleAsyncEvent (const juce::Message& message)
-{
-    auto* event = dynamic_cast<const EventMessage*> (&message);
-
-    if (event == nullptr)
-        return;
-
-    switch (event->type)
-    {
-        case EventMessage::cabinetLibraryRead:
-            if (mProcessor->mCabinetListThread != nullptr
-                && (mProcessor->mCabinetListThread->getResult() == 13 || mProcessor->mCabinetListThread->getResult() == 50))
-                repaint();
-            break;
-
-        case EventMessage::filterRunFinished:
-            filterFinished (0);
-            filterFinished (1);
-            break;
-
-        case EventMessage::currentCabinetChanged:
-            refreshCabinetState (0);
-            refreshCabinetState (1);
-            break;
-
-        default:
-            break;
-    }
-}
-
 void QuilletEditor::textEditorTextChanged (juce::TextEditor& editor)
 {
     if (&editor != mSearchField)

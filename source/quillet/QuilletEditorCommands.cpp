@@ -47,6 +47,8 @@ juce::PopupMenu QuilletEditor::buildMainMenu() const
     menu.addItem (2, "Hotkeys");
     menu.addItem (3, "User Manual");
     menu.addSeparator();
+    menu.addItem (4, "Check for updates");
+    menu.addSeparator();
     menu.addItem (11, "Select preset directory...");
     menu.addItem (12, "Select user impulse directory...");
     menu.addSeparator();
@@ -73,11 +75,8 @@ void QuilletEditor::runMainMenuChoice (int id)
     {
         case 1: showModalWindow (std::make_unique<AboutWindow>(), 0); break;
         case 2: showModalWindow (std::make_unique<HotkeysWindow>(), 0); break;
-        case 3:
-            WebPages::open (WebPages::address (WebPages::Page::makerSite)
-                                .getChildURL ("doku.php")
-                                .withParameter ("id", "kestrin_velmora:kestrin_velmora_user_s_manual"));
-            break;
+        case 3: WebPages::open (WebPages::address (WebPages::Page::userManual)); break;
+        case 4: mUpdateNotices.startUserCheck(); break;
         case 11:
         {
             juce::Component::SafePointer<QuilletEditor> self (this);
@@ -263,6 +262,7 @@ void QuilletEditor::showModalWindow (std::unique_ptr<juce::Component> window, in
 
 void QuilletEditor::showCabinetWarning()
 {
+    mUpdateNotices.showPendingResult();
     const auto warning = mProcessor->getFirstCabinetWarning();
     const auto dialogVisible = mCurrentWindow != nullptr && mCurrentWindow->isVisible();
 
@@ -279,8 +279,14 @@ void QuilletEditor::showCabinetWarning()
 
 void QuilletEditor::modalWindowFinished (int windowId, int result)
 {
+    // A dialog closed from outside (-1) has hidden itself.
+    if (result == -1)
+        return;
+
     if (mCurrentWindow != nullptr)
         mCurrentWindow->setVisible (false);
+
+    mUpdateNotices.windowFinished (windowId, result);
 
     if (windowId == cabinetWarningWindow)
     {

@@ -2,6 +2,7 @@
 // the view's timer stepped by the test.
 
 #include "EditorTestSupport.h"
+#include "UpdateCheckTestSupport.h"
 
 #include "editor/CheckInternetWindow.h"
 #include "editor/UpdateDialogComponent.h"
@@ -20,16 +21,6 @@ using namespace kestrin::test;
 
 namespace
 {
-juce::String labelText (juce::Component& c)
-{
-    juce::String text;
-    if (auto* label = dynamic_cast<juce::Label*> (&c))
-        text << label->getText();
-    for (auto* child : c.getChildren())
-        text << labelText (*child);
-    return text;
-}
-
 void tick (SimulationInterface& view, int ticks = 3)
 {
     for (int i = 0; i < ticks; ++i)
@@ -48,30 +39,6 @@ bool showsWarningAbout (SimulationInterface& view, const char* name)
     auto* window = view.getCurrentWindow();
     return window != nullptr && window->getName() == "Warning" && window->isVisible() && labelText (*window).contains (name);
 }
-
-/** The update thread's result as a finished check leaves it; reset afterwards. */
-struct ScopedUpdateResult
-{
-    explicit ScopedUpdateResult (int status)
-    {
-        DownloadUpdateThread::getInstance().mPluginUpdate.status = status;
-        gbUpdateAlertShown = false;
-    }
-    ~ScopedUpdateResult() { DownloadUpdateThread::getInstance().mPluginUpdate.status = UpdateInfo::noneFound; }
-};
-
-/** The connectivity test only counts its starts; the test sends the answers itself. */
-struct ScopedFakeConnectivityTest
-{
-    /** The start-up test counts as run unless a test says otherwise. */
-    ScopedFakeConnectivityTest()
-    {
-        gbStartupConnectivityTestRun = true;
-        SimulationInterface::setConnectivityTestStarter ([this] { ++starts; });
-    }
-    ~ScopedFakeConnectivityTest() { SimulationInterface::setConnectivityTestStarter ({}); }
-    int starts = 0;
-};
 
 void send (SimulationInterface& view, int type, int value)
 {

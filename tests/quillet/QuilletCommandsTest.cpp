@@ -4,6 +4,7 @@
 #include "QuilletTestSupport.h"
 
 #include "editor/SimulationInterface.h"
+#include "gui/DialogTestSupport.h"
 #include "gui/KestrinComboBox.h"
 #include "gui/KestrinDrawableButton.h"
 #include "processor/MainTreatment.h"
@@ -63,7 +64,7 @@ TEST (QuilletCommands, TheMainMenuHoldsItsIdsWithTheSizeInForceTicked)
                 ticked.push_back (item.id);
         }
 
-        EXPECT_EQ (ids, (std::vector<int> { 1, 2, 3, 11, 12, 13, 14, 15, 16 }));
+        EXPECT_EQ (ids, (std::vector<int> { 1, 2, 3, 4, 11, 12, 13, 14, 15, 16 }));
         EXPECT_EQ (ticked, std::vector<int> { 13 + sizeIndex });
     }
 }
@@ -91,6 +92,16 @@ TEST (QuilletCommands, SizesAreCheckedAgainstA1920By1080Monitor)
         QuilletHarness view (1, c.linked);
         EXPECT_EQ (view.editor->sizeFitsMonitor (c.scale, monitor), c.fits);
     }
+}
+
+TEST (QuilletCommands, TheUserManualOpensOnTheDocumentationSite)
+{
+    QuilletHarness view;
+    PageRecorder browser;
+    view.editor->runMainMenuChoice (3);
+    ASSERT_EQ (browser.pages.size(), 1);
+    EXPECT_EQ (browser.pages[0], WebPages::address (WebPages::Page::userManual).toString (true));
+    EXPECT_TRUE (browser.pages[0].contains ("doku.php?id=kestrin_velmora"));
 }
 
 TEST (QuilletCommands, SmallerSizesApplyAtOnceWithABracketOnParameterZero)
