@@ -43,9 +43,9 @@ protected:
         window.content.setTopLeftPosition (0, 0);
         window.content.repaint();
         shot = kestrin::host::captureWhenSettled (window.content, 100, 8000);
-        const auto folder = kestrin::test::screenshotFolder ("panel");
-        folder.createDirectory();
-        EXPECT_TRUE (kestrin::host::writePng (shot, folder.getChildFile (name + ".png")));
+        const auto output = kestrin::test::screenshotFolder ("panel");
+        output.createDirectory();
+        EXPECT_TRUE (kestrin::host::writePng (shot, output.getChildFile (name + ".png")));
         EXPECT_EQ (shot.getBounds(), p.getLocalBounds()) << name;
         window.content.removeChildComponent (&p);
         delete &p;
