@@ -221,7 +221,8 @@ juce::Image renderExpandButton (bool on, bool pressed)
     anodised chassis plate with the model's label; push-pull models show two valves. */
 juce::Image renderPowerAmpModel (int model)
 {
-    static const char* const labels[] = { "EL84", "6V6", "EL34", "KT88", "6L6", "EL34", "KT88", "6550" };
+    // the valve of each model in the order of the model table: 6L6, EL34, EL84, KT88, single-ended then push-pull
+    static const char* const labels[] = { "6L6", "EL34", "EL84", "KT88", "6L6", "EL34", "EL84", "KT88" };
     static const juce::uint32 glass[] = { 0xffd8a060, 0xffe0b070, 0xffd09050, 0xffc88848,
                                           0xffe0a868, 0xffd09050, 0xffc88848, 0xffd8a060 };
     const bool pushPull = model >= 4;

@@ -43,6 +43,37 @@ void drawMenuColumn (juce::Image& image)
     drawEngravedText (g, "GUI SIZE", { 1750.0f, 161.0f, 134.0f, 14.0f }, latoFont (Cut::heavy, 11.0f), engraving);
 }
 
+/** Captions of the cabinet panel's controls that stand on the background: the power-amp and
+    miking section titles over their switches, and a caption under each knob and lever of the
+    power amp, the microphone and the two levels, in the type of the effect plates' captions. */
+void drawPanelCaptions (juce::Graphics& g)
+{
+    const auto caption = [&g] (const char* text, float centreX, float y, float height)
+    {
+        drawEngravedText (g, text, { centreX - 60.0f, y, 120.0f, 14.0f }, latoFont (Cut::heavy, height), engraving);
+    };
+
+    caption ("POWER AMP", 343.5f, 91.0f, 12.0f);
+    caption ("MIKING", 530.5f, 91.0f, 12.0f);
+
+    // small knobs are 68 wide with the knob in their top 84; the caption starts 73 down
+    caption ("VOLUME", 344.0f, 381.0f, 10.5f);
+    caption ("PRESENCE", 344.0f, 479.0f, 10.5f);
+    caption ("DEPTH", 344.0f, 577.0f, 10.5f);
+    caption ("CHARACTER", 316.5f, 702.0f, 10.5f);
+    caption ("LINK", 390.5f, 702.0f, 10.5f);
+
+    // the bottom row shares one baseline: microphone knobs, the front/back lever, the levels
+    caption ("DISTANCE", 673.0f, 743.0f, 10.5f);
+    caption ("CENTER", 771.0f, 743.0f, 10.5f);
+    caption ("FRONT / BACK", 878.5f, 743.0f, 10.5f);
+    caption ("TOLVANE", 973.0f, 743.0f, 10.5f);
+    caption ("OVERLOAD", 1070.0f, 743.0f, 10.5f);
+    caption ("DRY / WET", 1169.0f, 743.0f, 10.5f);
+    caption ("INPUT", 172.0f, 743.0f, 12.0f);
+    caption ("OUTPUT", 1814.0f, 743.0f, 12.0f);
+}
+
 void drawMixerTray (juce::Image& image)
 {
     drawRecessedPlate (image, { 4, 772, 1910, 244 }, 6.0f, tray, 0x71u);
@@ -76,6 +107,7 @@ juce::Image renderBackground()
         g.setColour (juce::Colours::white.withAlpha (0.08f));
         g.fillRect (0, 771, 1990, 1);
         drawWordmark (g);
+        drawPanelCaptions (g);
 
         for (auto p : { juce::Point<float> (14.0f, 14.0f), juce::Point<float> (1976.0f, 14.0f),
                         juce::Point<float> (14.0f, 754.0f), juce::Point<float> (1976.0f, 754.0f) })

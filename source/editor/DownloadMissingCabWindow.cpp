@@ -20,17 +20,8 @@ DownloadMissingCabWindow::DownloadMissingCabWindow (DownloadUpdateThread& update
                   juce::Justification::centred, { 30, 60, w - 60, 24 });
     hideSocialLinks();
 
-    mCabinetList = std::make_unique<juce::TextEditor> ("List Of Cabinets");
-    mCabinetList->setMultiLine (true, true);
-    mCabinetList->setReadOnly (true);
-    mCabinetList->setCaretVisible (false);
-    mCabinetList->setFont (mTextFont.withHeight (16.0f));
-    mCabinetList->setColour (juce::TextEditor::textColourId, juce::Colours::black);
-    mCabinetList->setColour (juce::TextEditor::backgroundColourId, juce::Colours::white.withAlpha (0.55f));
-    mCabinetList->setColour (juce::TextEditor::outlineColourId, juce::Colours::black.withAlpha (0.35f));
-    mCabinetList->setBounds (200, 90, w - 400, 112);
-    mCabinetList->setText (cabinetListText (mLibrary != nullptr ? mLibrary->getMissingCabinets() : juce::StringArray()), false);
-    mMainComponent->addAndMakeVisible (*mCabinetList);
+    addBodyList (mCabinetList, "List Of Cabinets", { 200, 90, w - 400, 112 })
+        .setText (cabinetListText (mLibrary != nullptr ? mLibrary->getMissingCabinets() : juce::StringArray()), false);
 
     mIcon = std::make_unique<juce::ImageComponent> ("Cabinet icon");
     mIcon->setImage (mIconImage);

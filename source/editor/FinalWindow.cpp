@@ -16,16 +16,7 @@ FinalWindow::FinalWindow (int mode, const juce::StringArray&, std::shared_ptr<Cb
     addBodyLabel (mMessageLabel, "Message Label", {}, mTextFont.withHeight (15.0f), juce::Justification::centred,
                   { 40, 66, w - 80, 50 });   // three lines of 15: the text ends with a line break
 
-    mCabinetList = std::make_unique<juce::TextEditor> ("List Of Cabinets");
-    mCabinetList->setMultiLine (true, true);
-    mCabinetList->setReadOnly (true);
-    mCabinetList->setCaretVisible (false);
-    mCabinetList->setFont (mTextFont.withHeight (16.0f));
-    mCabinetList->setColour (juce::TextEditor::textColourId, juce::Colours::black);
-    mCabinetList->setColour (juce::TextEditor::backgroundColourId, juce::Colours::white.withAlpha (0.55f));
-    mCabinetList->setColour (juce::TextEditor::outlineColourId, juce::Colours::black.withAlpha (0.35f));
-    mCabinetList->setBounds (200, 118, w - 400, 112);
-    mMainComponent->addAndMakeVisible (*mCabinetList);
+    addBodyList (mCabinetList, "List Of Cabinets", { 200, 118, w - 400, 112 });
 
     addBodyButton (mOkButton, "OK", { 255, 270, 100, 24 }, false);
 

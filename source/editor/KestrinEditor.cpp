@@ -12,6 +12,7 @@
 #include "gui/KestrinDrawableButton.h"
 #include "gui/KestrinHideComponent.h"
 #include "gui/KestrinImagesButton.h"
+#include "gui/KestrinLookAndFeel.h"
 #include "gui/KestrinSlider.h"
 #include "gui/KestrinTextLabel.h"
 #include "gui/KestrinVUMeter.h"
@@ -314,10 +315,12 @@ void KestrinEditor::createBrowser()
     mSearchField->setPopupMenuEnabled (true);
     mSearchField->setFont (mMediumFont);
     mSearchField->setTextToShowWhenEmpty ("Search (Ctrl + F)", juce::Colours::grey);
+    KestrinLookAndFeel::setDarkFieldColours (*mSearchField);
+    KestrinLookAndFeel::centreSingleLineText (*mSearchField);
     mSearchField->addListener (this);
     mSearchField->setText (mFilterThread->getSearchText(), true);
 
-    mSearchLabel = createLabel ("Search Label", {}, mMediumFont, juce::Colours::black, juce::Justification::centredLeft, true);
+    mSearchLabel = createLabel ("Search Label", {}, mMediumFont, filterCaptionColour, juce::Justification::centredLeft, true);
 
     mClearSearchButton = create<KestrinDrawableButton> (true, "clear Button");
     mClearSearchButton->setClickingTogglesState (false);

@@ -11,6 +11,10 @@ namespace
 constexpr int mediumStyle = 2;
 constexpr int heavyStyle = 3;
 const Colour disabledColour (0x80808080);
+const Colour fieldColour (0xff1c1e22);
+const Colour fieldTextColour (0xffe8e4da);
+const Colour fieldOutlineColour (0xff45484f);
+const Colour amberColour (0xffffa020);
 
 Font embeddedFont (int style, float height)
 {
@@ -22,11 +26,28 @@ Font embeddedFont (int style, float height)
 
 KestrinLookAndFeel::KestrinLookAndFeel()
 {
-    setColour (ComboBox::backgroundColourId, Colour (0xff1c1e22));
-    setColour (ComboBox::textColourId, Colour (0xffe8e4da));
-    setColour (ComboBox::outlineColourId, Colour (0xff45484f));
-    setColour (ComboBox::arrowColourId, Colour (0xffffa020));
+    setColour (ComboBox::backgroundColourId, fieldColour);
+    setColour (ComboBox::textColourId, fieldTextColour);
+    setColour (ComboBox::outlineColourId, fieldOutlineColour);
+    setColour (ComboBox::arrowColourId, amberColour);
     setColour (ComboBox::buttonColourId, Colour (0xff2a2c30));
+}
+
+void KestrinLookAndFeel::setDarkFieldColours (TextEditor& editor)
+{
+    editor.setColour (TextEditor::backgroundColourId, fieldColour);
+    editor.setColour (TextEditor::textColourId, fieldTextColour);
+    editor.setColour (TextEditor::outlineColourId, fieldOutlineColour);
+    editor.setColour (TextEditor::focusedOutlineColourId, amberColour);
+    editor.setColour (TextEditor::highlightColourId, amberColour.withAlpha (0.6f));
+    editor.setColour (TextEditor::highlightedTextColourId, Colours::black);
+    editor.setColour (CaretComponent::caretColourId, amberColour);
+}
+
+void KestrinLookAndFeel::centreSingleLineText (TextEditor& editor)
+{
+    editor.setIndents (editor.getLeftIndent(), 0);
+    editor.setJustification (Justification::centredLeft);
 }
 
 Colour KestrinLookAndFeel::createBaseColour (Colour colour, bool hasFocus, bool isMouseOver, bool isButtonDown)

@@ -15,6 +15,14 @@ public:
         then contrasted by 0.2 pressed, else by 0.1 under the mouse. */
     static juce::Colour createBaseColour (juce::Colour, bool hasFocus, bool isMouseOver, bool isButtonDown);
 
+    /** Gives a text editor the dark field of the combo boxes: light text on the recessed
+        field, its outline, and an amber caret, selection and focused outline. */
+    static void setDarkFieldColours (juce::TextEditor&);
+
+    /** Centres a one-line editor's text, and the text it shows while empty, in its height,
+        so that neither is cut at the smallest GUI size. */
+    static void centreSingleLineText (juce::TextEditor&);
+
     /** The tooltip text's height: 28 x mfScale, or 16 while a modal component is active. */
     float getTooltipFontHeight() const;
 

@@ -126,6 +126,22 @@ juce::Label& MarbelleDialogWindow::addBodyLabel (std::unique_ptr<juce::Label>& l
     return *label;
 }
 
+juce::TextEditor& MarbelleDialogWindow::addBodyList (std::unique_ptr<juce::TextEditor>& list, const juce::String& name,
+                                                     juce::Rectangle<int> bounds)
+{
+    list = std::make_unique<juce::TextEditor> (name);
+    list->setMultiLine (true, true);
+    list->setReadOnly (true);
+    list->setCaretVisible (false);
+    list->setFont (mTextFont.withHeight (16.0f));
+    list->setColour (juce::TextEditor::textColourId, juce::Colours::black);
+    list->setColour (juce::TextEditor::backgroundColourId, juce::Colours::white.withAlpha (0.55f));
+    list->setColour (juce::TextEditor::outlineColourId, juce::Colours::black.withAlpha (0.35f));
+    list->setBounds (bounds);
+    mMainComponent->addAndMakeVisible (*list);
+    return *list;
+}
+
 juce::TextButton& MarbelleDialogWindow::addBodyButton (std::unique_ptr<juce::TextButton>& button, const juce::String& text,
                                                        juce::Rectangle<int> bounds, bool returnKeyShortcut)
 {

@@ -35,6 +35,10 @@ protected:
     /** A label of the body: not editable, black text. */
     juce::Label& addBodyLabel (std::unique_ptr<juce::Label>& label, const juce::String& name, const juce::String& text,
                                const juce::Font& font, juce::Justification justification, juce::Rectangle<int> bounds);
+    /** A read-only list of the body, one entry a line: the text font at 16, black on a light
+        translucent field, no caret. */
+    juce::TextEditor& addBodyList (std::unique_ptr<juce::TextEditor>& list, const juce::String& name,
+                                   juce::Rectangle<int> bounds);
     /** A text button of the body listened to by the window. */
     juce::TextButton& addBodyButton (std::unique_ptr<juce::TextButton>& button, const juce::String& text,
                                      juce::Rectangle<int> bounds, bool returnKeyShortcut);

@@ -630,6 +630,7 @@ void QuilletEditor::buildSearchBlock()
     field->setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::black);
     field->setFont (mInfoFont);
     field->setTextToShowWhenEmpty ("Search (Ctrl + F)", juce::Colour (0xff808080));
+    KestrinLookAndFeel::centreSingleLineText (*field);
     addAndMakeVisible (field);
 
     mSearchLabel = make<juce::Label> ("Search Label", "");

@@ -93,7 +93,7 @@ void QuilletEditor::resized()
     mLabelFont.setHeight (18.0f * mfScale);
 
     placeOwn (*this, mPresetBlockImage, 0, 111);
-    setScaledLabelBounds (mPresetBlockLabel, 8, 143, 80, 30, 30);
+    setScaledLabelBounds (mPresetBlockLabel, 8, 143, 80, 30, 26);
     setScaledBounds (mPresetBox, 103, 150, 118, 20);
     setScaledDrawableButtonBounds (mConvertButton, 98, 193, 1.0f);
     setScaledDrawableButtonBounds (mSaveButton, 98, 249, 1.0f);

@@ -4,6 +4,7 @@
 #include "editor/MainInterface.h"
 #include "editor/SimulationInterface.h"
 #include "support/ComponentSearch.h"
+#include "support/HostRecorder.h"
 #include "support/MessagePump.h"
 #include "processor/KestrinProcess.h"
 #include "support/TestEnvironment.h"
@@ -14,49 +15,6 @@
 
 namespace kestrin::test
 {
-/** What reaches the host from the processor: value changes and gesture ends, per index. */
-class ViewHostLog : public juce::AudioProcessorListener
-{
-public:
-    enum Kind
-    {
-        value,
-        begin,
-        end
-    };
-
-    struct Event
-    {
-        Kind kind;
-        int index;
-        float normalised;
-
-        bool operator== (const Event& other) const
-        {
-            return kind == other.kind && index == other.index
-                   && (kind != value || std::abs (normalised - other.normalised) < 1.0e-6f);
-        }
-    };
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float v) override
-    {
-        events.push_back ({ value, index, v });
-    }
-
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-    {
-        events.push_back ({ begin, index, 0.0f });
-    }
-
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-    {
-        events.push_back ({ end, index, 0.0f });
-    }
-
-    std::vector<Event> events;
-};
-
 /** A processor that also accepts a mono output, as a host may ask of the editor. */
 class MonoOutputProcess : public KestrinProcess
 {
@@ -165,7 +123,7 @@ public:
     std::unique_ptr<KestrinProcess> processor;
     juce::Component window;
     MainInterface* shell = nullptr;
-    ViewHostLog host;
+    HostRecorder host;
 
 private:
     juce::int64 eventTime = juce::Time::currentTimeMillis();

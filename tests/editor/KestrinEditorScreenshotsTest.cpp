@@ -4,36 +4,16 @@
 
 #include "host/WindowCapture.h"
 #include "support/AudioFixtures.h"
+#include "support/Screenshots.h"
+
+using kestrin::test::pixelsNear;
 
 namespace
 {
-juce::File screenshotFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-        .getParentDirectory().getParentDirectory().getChildFile ("test-output").getChildFile ("panel");
-}
-
-/** Pixels of the area whose colour is near the given one. */
-int pixelsNear (const juce::Image& shot, juce::Rectangle<int> area, juce::Colour colour)
-{
-    int count = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto p = shot.getPixelAt (x, y);
-            if (std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen()) + std::abs (p.getBlue() - colour.getBlue()) < 40)
-                ++count;
-        }
-    return count;
-}
-
+/** Distinct colours with the low four bits of each channel ignored. */
 int distinctColours (const juce::Image& shot, juce::Rectangle<int> area)
 {
-    std::set<juce::uint32> colours;
-    for (int y = area.getY(); y < area.getBottom(); y += 3)
-        for (int x = area.getX(); x < area.getRight(); x += 3)
-            colours.insert (shot.getPixelAt (x, y).getARGB() & 0xfff0f0f0u);
-    return (int) colours.size();
+    return kestrin::test::distinctColours (shot, area, 0xfff0f0f0u);
 }
 
 bool ownDisplay()
@@ -63,8 +43,9 @@ protected:
         window.content.setTopLeftPosition (0, 0);
         window.content.repaint();
         shot = kestrin::host::captureWhenSettled (window.content, 100, 8000);
-        screenshotFolder().createDirectory();
-        EXPECT_TRUE (kestrin::host::writePng (shot, screenshotFolder().getChildFile (name + ".png")));
+        const auto output = kestrin::test::screenshotFolder ("panel");
+        output.createDirectory();
+        EXPECT_TRUE (kestrin::host::writePng (shot, output.getChildFile (name + ".png")));
         EXPECT_EQ (shot.getBounds(), p.getLocalBounds()) << name;
         window.content.removeChildComponent (&p);
         delete &p;
@@ -97,6 +78,8 @@ TEST_F (PanelScreenshots, ALibraryCabinetAtEachScale)
         EXPECT_GT (distinctColours (shot, scaledArea (1227, 84, 491, 681, s)), 40) << "the effect plates are drawn at " << s;
         EXPECT_GT (distinctColours (shot, scaledArea (660, 174, 524, 408, s)), 40) << "the room and cabinet at " << s;
         EXPECT_GT (distinctColours (shot, scaledArea (295, 144, 101, 101, s)), 20) << "the power-amp model at " << s;
+        EXPECT_EQ (pixelsNear (shot, scaledArea (452, 177, 130, 18, s), juce::Colours::white), 0)
+            << "the search field is a dark field at " << s;
     }
     if (shown == 0)
         GTEST_SKIP() << "the display is too small for the panel";

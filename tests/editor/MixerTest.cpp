@@ -256,15 +256,15 @@ TEST (MixerEditing, ButtonsAndKnobsReachTheHostWithGestures)
     EXPECT_EQ (KestrinEditor::hostSuppressesGestures(), ! gestures);
 
     EditorHarness editor (0, 4);
-    using Event = ViewHostLog::Event;
+    using Event = HostRecorder::Event;
     const auto written = [gestures] (int index, float v)
     {
         std::vector<Event> events;
         if (gestures)
-            events.push_back ({ ViewHostLog::begin, index, 0.0f });
-        events.push_back ({ ViewHostLog::value, index, v });
+            events.push_back ({ 'b', index, 0.0f });
+        events.push_back ({ 'v', index, v });
         if (gestures)
-            events.push_back ({ ViewHostLog::end, index, 0.0f });
+            events.push_back ({ 'e', index, 0.0f });
         return events;
     };
     const auto plus = [] (std::vector<Event> a, const std::vector<Event>& b)
@@ -275,26 +275,28 @@ TEST (MixerEditing, ButtonsAndKnobsReachTheHostWithGestures)
 
     editor.host.events.clear();
     editor.click ("Mute instance: 2");
-    EXPECT_EQ (editor.host.events, written (hostIndex (2, rowChannelMute), 1.0f));
+    EXPECT_TRUE (editor.host.recorded (written (hostIndex (2, rowChannelMute), 1.0f))) << editor.host.describe();
     EXPECT_EQ (editor.mixer().getSelectedLine(), 2);
 
     // Shift mirrors to the other line of the pair, from a right line to its left one too.
     editor.host.events.clear();
     editor.click ("OnOff Stage button: 0 instance: 3", juce::ModifierKeys::shiftModifier);
     const auto stageValue = editor.value (hostIndex (3, rowPwAmpOnOff));
-    EXPECT_EQ (editor.host.events, plus (written (hostIndex (3, rowPwAmpOnOff), stageValue),
-                                         written (hostIndex (2, rowPwAmpOnOff), stageValue)));
+    EXPECT_TRUE (editor.host.recorded (plus (written (hostIndex (3, rowPwAmpOnOff), stageValue),
+                                             written (hostIndex (2, rowPwAmpOnOff), stageValue))))
+        << editor.host.describe();
 
     editor.host.events.clear();
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys::shiftModifier;
     editor.find<KestrinSlider> ("Volume instance: 0").setValue (127.0, juce::sendNotificationSync);
     juce::ModifierKeys::currentModifiers = {};
-    EXPECT_EQ (editor.host.events, plus (written (hostIndex (0, rowChannelVol), 1.0f), written (hostIndex (1, rowChannelVol), 1.0f)));
+    EXPECT_TRUE (editor.host.recorded (plus (written (hostIndex (0, rowChannelVol), 1.0f), written (hostIndex (1, rowChannelVol), 1.0f))))
+        << editor.host.describe();
     EXPECT_FLOAT_EQ (editor.value (hostIndex (1, rowChannelVol)), 1.0f);
 
     editor.host.events.clear();
     editor.find<KestrinSlider> ("Pan instance: 1").setValue (0.0, juce::sendNotificationSync);
-    EXPECT_EQ (editor.host.events, written (hostIndex (1, rowChannelPan), 0.5f));
+    EXPECT_TRUE (editor.host.recorded (written (hostIndex (1, rowChannelPan), 0.5f))) << editor.host.describe();
 }
 
 TEST (MixerEditing, RefreshFollowsTheProcessorWithoutTellingTheHost)

@@ -135,8 +135,7 @@ TEST (SimulationCommands, TheSizeInForceChangesNothingAndAnotherSizeReachesTheSe
     EXPECT_EQ (readSettings().guiScale, 0.5f);
     EXPECT_TRUE (editor.find<juce::Button> ("Size Button0").getToggleState());
 
-    const std::vector<ViewHostLog::Event> gesture { { ViewHostLog::begin, 0, 0.0f }, { ViewHostLog::end, 0, 0.0f } };
-    EXPECT_EQ (editor.host.events, gesture);
+    EXPECT_TRUE (editor.host.recorded ({ { 'b', 0, 0.0f }, { 'e', 0, 0.0f } })) << editor.host.describe();
 }
 
 TEST (SimulationCommands, ALongPressStoresTheCurrentSettingsInSlotA)

@@ -6,27 +6,14 @@
 
 #include "gui/KestrinViewport.h"
 #include "host/WindowCapture.h"
+#include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
-
-#include <set>
 
 using namespace kestrin::test;
 
 namespace
 {
-juce::File screenshotFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-        .getParentDirectory().getParentDirectory().getChildFile ("test-output").getChildFile ("editor");
-}
-
-bool screenHoldsTheLargestView()
-{
-    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    return display != nullptr && display->totalArea.getWidth() >= 1990 && display->totalArea.getHeight() >= 1020;
-}
-
 /** Audio through the processor until every line's impulse is ready and its display shows
     the cabinet's name. */
 void playUntilTheLinesShowTheirCabinets (EditorHarness& editor, int lines)
@@ -48,21 +35,11 @@ void playUntilTheLinesShowTheirCabinets (EditorHarness& editor, int lines)
         return true;
     }, 5000);
 }
-
-/** Distinct colours along a row: a flat placeholder gives a handful, a drawn strip many. */
-int distinctColours (const juce::Image& shot, juce::Rectangle<int> area)
-{
-    std::set<juce::uint32> colours;
-    for (int y = area.getY(); y < area.getBottom(); y += 3)
-        for (int x = area.getX(); x < area.getRight(); x += 3)
-            colours.insert (shot.getPixelAt (x, y).getARGB());
-    return (int) colours.size();
-}
 }
 
 TEST (ViewScreenshots, TwoAndTwentyLinesAtEachScale)
 {
-    if (! screenHoldsTheLargestView())
+    if (! primaryDisplayHolds (1990, 1020))
         GTEST_SKIP() << "the screen is smaller than 1990 x 1020";
 
     struct Case
@@ -83,8 +60,9 @@ TEST (ViewScreenshots, TwoAndTwentyLinesAtEachScale)
             const auto name = "view_" + juce::String (lines) + "_lines_" + c.scale;
 
             ASSERT_TRUE (shot.isValid()) << name;
-            screenshotFolder().createDirectory();
-            EXPECT_TRUE (kestrin::host::writePng (shot, screenshotFolder().getChildFile (name + ".png")));
+            const auto folder = screenshotFolder ("editor");
+            folder.createDirectory();
+            EXPECT_TRUE (kestrin::host::writePng (shot, folder.getChildFile (name + ".png")));
             EXPECT_EQ (shot.getBounds(), juce::Rectangle<int> (0, 0, c.width, c.height)) << name;
 
             // The first strip row of the mixer is drawn, with its scroll bar from the third pair on.
@@ -92,6 +70,19 @@ TEST (ViewScreenshots, TwoAndTwentyLinesAtEachScale)
             const auto row = viewport.getBounds().withHeight (viewport.getHeight() / 2);
             EXPECT_GT (distinctColours (shot, row), 200) << name;
             EXPECT_EQ (viewport.getVerticalScrollBar().isVisible(), lines > 4) << name;
+
+            // The captions under the level and microphone knobs: light type on the dark metal.
+            const auto scale = (float) c.width / 1990.0f;
+            for (const auto& [caption, centreX] : { std::pair { "INPUT", 172 }, std::pair { "DISTANCE", 673 },
+                                                    std::pair { "DRY / WET", 1169 }, std::pair { "OUTPUT", 1814 } })
+            {
+                const auto strip = (juce::Rectangle<float> ((float) centreX - 30.0f, 744.0f, 60.0f, 12.0f) * scale).toNearestInt();
+                int light = 0;
+                for (int y = strip.getY(); y < strip.getBottom(); ++y)
+                    for (int x = strip.getX(); x < strip.getRight(); ++x)
+                        light += shot.getPixelAt (x, y).getBrightness() > 0.4f ? 1 : 0;
+                EXPECT_GT (light, 20) << name << " " << caption;
+            }
         }
     }
 }

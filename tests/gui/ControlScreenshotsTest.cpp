@@ -10,6 +10,7 @@
 #include "gui/CodedPictures.h"
 #include "library/DefaultCabinetPicture.h"
 #include "host/WindowCapture.h"
+#include "support/Screenshots.h"
 
 #include "BinaryData.h"
 
@@ -39,13 +40,6 @@ public:
     }
 };
 
-juce::File screenshotFolder()
-{
-    // The test binary lives in <build>/tests.
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-        .getParentDirectory().getParentDirectory().getChildFile ("test-output").getChildFile ("controls");
-}
-
 /** Shows the window on the desktop, waits until its pixels settle and writes what the X server shows. */
 juce::Image showAndCapture (Window& window, const juce::String& name)
 {
@@ -57,7 +51,7 @@ juce::Image showAndCapture (Window& window, const juce::String& name)
     const auto shot = kestrin::host::captureWhenSettled (window, 50, 5000);
     window.removeFromDesktop();
 
-    const auto folder = screenshotFolder();
+    const auto folder = kestrin::test::screenshotFolder ("controls");
     folder.createDirectory();
     EXPECT_TRUE (kestrin::host::writePng (shot, folder.getChildFile (name + ".png")));
     EXPECT_EQ (shot.getBounds(), window.getLocalBounds()) << name;

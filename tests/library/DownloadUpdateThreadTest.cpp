@@ -1,17 +1,12 @@
 #include "library/DownloadUpdateThread.h"
 
 #include "support/MessagePump.h"
-#include "foundation/ScopedEnvironment.h"
-#include "foundation/SharedGlobals.h"
+#include "support/UpdateServiceSetup.h"
 #include "foundation/TraceLog.h"
 #include "foundation/Utilities.h"
-#include "library/LibraryFixtures.h"
-#include "library/LoopbackHttpServer.h"
-#include "library/StoreServers.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <sys/stat.h>
 
 using namespace kestrin::test;
@@ -19,10 +14,6 @@ using Form = LoopbackHttpServer::Form;
 
 namespace
 {
-constexpr const char* softwareCheckTarget = "/modules/mbVovozezi/update.php?device=vlm&ver=4.4.4&login&format=marbelle-suite";
-constexpr const char* cabinetCheckTarget = "/modules/mbVovozezi/update.php?device=vlm&ver=4.4.4&login&os=win";
-constexpr const char* serviceListTarget = "/modules/mbVovozezi/api.php?opt=services";
-
 class FakeInstaller : public CabinetInstaller
 {
 public:
@@ -53,56 +44,24 @@ juce::String md5Of (const juce::String& text)
     return md5HexOfText (text);
 }
 
-juce::String checksumText (const juce::String& bytes)
+/** The test's own installer and listener outlive the thread that uses them. */
+struct InstallerAndListener
 {
-    unsigned a = 0, b = 0;
+    FakeInstaller installer;
+    Finished finished;
+};
 
-    for (auto c : bytes.toStdString())
-    {
-        a = (a + static_cast<unsigned char> (c)) & 0xff;
-        b = (b + a) & 0xff;
-    }
-
-    return juce::String::toHexString (static_cast<int> (a)) + ";" + juce::String::toHexString (static_cast<int> (b));
-}
-
-class DownloadUpdateThreadTest : public testing::Test
+class DownloadUpdateThreadTest : public testing::Test, protected InstallerAndListener, protected UpdateServiceSetup
 {
 protected:
     void SetUp() override
     {
-        oldModules = gModulesUrl.get();
-        oldServer = gServerUrl.get();
-        oldCabinets = gSharedCabinetsFolder.get();
-        setServerUrl (server.base());
-        gSharedCabinetsFolder.set ((folder / "Cabinets").getFullPathName());
-        giVersionMajor = 4;
-        giVersionMinor = 4;
-        giVersionRevision = 4;
-
-        thread.setDownloadsFolder (folder / "Downloads");
+        startServices();
         thread.setCabinetInstaller (installer);
-        thread.setRevealFile ([this] (const juce::File& file) { revealed.add (file.getFullPathName()); });
-        HttpFetcher::Limits limits;
-        limits.readTimeoutMs = 2000;
-        thread.setRequestLimits (limits);
         thread.addListener (&finished);
-
-        server.answer (serviceListTarget,
-                       LoopbackHttpServer::text ("<x><servers><s type=\"cabinet-info\">https://i.example.com/</s><s type=\"license-cabinet\">"
-                                                 + server.base() + "cabs/</s><s type=\"preview-cabinet\">https://p.example.com/</s></servers></x>"));
-        storeServer.emplace (storeServerVariable, server.base().toRawUTF8());
-        StoreServers::create();
     }
 
-    void TearDown() override
-    {
-        thread.stop();
-        StoreServers::destroy();
-        setServerUrl (oldServer);
-        gModulesUrl.set (oldModules);
-        gSharedCabinetsFolder.set (oldCabinets);
-    }
+    void TearDown() override { stopServices(); }
 
     /** Starts the thread and waits for its listener call. */
     void runJobs()
@@ -157,14 +116,6 @@ protected:
         return true;
     }
 
-    TemporaryFolder folder;
-    LoopbackHttpServer server;
-    FakeInstaller installer;
-    Finished finished;
-    juce::StringArray revealed;
-    DownloadUpdateThread thread;
-    juce::String oldModules, oldServer, oldCabinets;
-    std::optional<ScopedEnvironment> storeServer;
 };
 }
 

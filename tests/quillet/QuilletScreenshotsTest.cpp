@@ -5,47 +5,20 @@
 #include "QuilletTestSupport.h"
 
 #include "host/WindowCapture.h"
+#include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 using namespace kestrin::test;
-
-namespace
-{
-juce::File screenshotFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-        .getParentDirectory().getParentDirectory().getChildFile ("test-output").getChildFile ("quillet");
-}
-
-bool screenHoldsTheLargestView()
-{
-    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    return display != nullptr && display->totalArea.getWidth() >= 2199 && display->totalArea.getHeight() >= 1260;
-}
-
-int distinctColours (const juce::Image& shot, juce::Rectangle<int> area)
-{
-    std::set<juce::uint32> colours;
-
-    for (int y = area.getY(); y < area.getBottom(); y += 3)
-        for (int x = area.getX(); x < area.getRight(); x += 3)
-            colours.insert (shot.getPixelAt (x, y).getARGB());
-
-    return (int) colours.size();
-}
-}
 
 TEST (QuilletScreenshots, EachScaleLinkedAndUnlinked)
 {
-    if (! screenHoldsTheLargestView())
+    if (! primaryDisplayHolds (2199, 1260))
         GTEST_SKIP() << "the screen is smaller than 2199 x 1260";
 
     const std::pair<int, const char*> scales[] = { { 0, "0.5" }, { 1, "0.75" }, { 2, "1" } };
     int room = 0;
-    const auto folder = screenshotFolder();
+    const auto folder = screenshotFolder ("quillet");
     folder.createDirectory();
 
     for (auto [sizeIndex, scale] : scales)

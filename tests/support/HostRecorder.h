@@ -2,7 +2,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace kestrin::test
@@ -53,6 +56,27 @@ struct HostRecorder : juce::AudioProcessorListener
         for (const auto& e : events)
             n += e.kind == kind && e.index == index ? 1 : 0;
         return n;
+    }
+
+    /** True when exactly these events were recorded, in order: kinds, indices and, for value
+        changes, the values (to 1e-6). */
+    bool recorded (const std::vector<Event>& expected) const
+    {
+        const auto same = [] (const Event& a, const Event& b)
+        {
+            return a == b && (a.kind != 'v' || std::abs (a.value - b.value) < 1.0e-6f);
+        };
+        return std::equal (events.begin(), events.end(), expected.begin(), expected.end(), same);
+    }
+
+    /** The events as text ("b12 v12=0.5 e12"), for a failure message. */
+    std::string describe() const
+    {
+        std::string text;
+        for (const auto& e : events)
+            text += (text.empty() ? "" : " ") + std::string (1, e.kind) + std::to_string (e.index)
+                  + (e.kind == 'v' ? "=" + std::to_string (e.value) : "");
+        return text;
     }
 
     /** True when every value write of the index is bracketed by a begin and an end on it. */

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <set>
+
+namespace kestrin::test
+{
+/** <build>/test-output/<name>, where a screenshot test keeps its pictures for review (the
+    test binaries live in <build>/tests). */
+inline juce::File screenshotFolder (const juce::String& name)
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+        .getParentDirectory().getParentDirectory().getChildFile ("test-output").getChildFile (name);
+}
+
+/** True when the primary display is at least this large. */
+inline bool primaryDisplayHolds (int width, int height)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    return display != nullptr && display->totalArea.getWidth() >= width && display->totalArea.getHeight() >= height;
+}
+
+/** Distinct colours among every third pixel of every third row of the area, each colour
+    masked first: a flat placeholder gives a handful, a drawn picture many. */
+inline int distinctColours (const juce::Image& shot, juce::Rectangle<int> area, juce::uint32 mask = 0xffffffffu)
+{
+    std::set<juce::uint32> colours;
+    for (int y = area.getY(); y < area.getBottom(); y += 3)
+        for (int x = area.getX(); x < area.getRight(); x += 3)
+            colours.insert (shot.getPixelAt (x, y).getARGB() & mask);
+    return (int) colours.size();
+}
+
+/** Pixels of the area whose colour is near the given one (red, green and blue differences
+    summing to less than 40). */
+inline int pixelsNear (const juce::Image& shot, juce::Rectangle<int> area, juce::Colour colour)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = shot.getPixelAt (x, y);
+            if (std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen())
+                    + std::abs (p.getBlue() - colour.getBlue()) < 40)
+                ++count;
+        }
+    return count;
+}
+}
