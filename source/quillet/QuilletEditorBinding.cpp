@@ -143,11 +143,17 @@ void QuilletEditor::comboBoxChanged (juce::ComboBox* box)
         if (id == 0)
             return;
 
+        const auto current = juce::jmin (7, juce::roundToInt (getStripParameter (s, 11) * 8.0f));
+        const auto difference = id - 1 - current;
+
+        if (difference == 1 || difference == -7)
+            scrollMicList (s, -1);
+        else if (difference == -1 || difference == 7)
+            scrollMicList (s, 1);
+
         fillFlyCaseList (s, 4);
 
-        const auto current = juce::jmin (7, juce::roundToInt (getStripParameter (s, 11) * 8.0f));
-
-        if (id - 1 == current)
+        if (difference == 0)
             return;
 
         writeParameter (hostIndex (s, 11), (float) (id - 1) * 0.125f);
