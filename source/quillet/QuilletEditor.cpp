@@ -317,10 +317,6 @@ void QuilletEditor::selectRoom (int strip, int index)
     mReverbTypeBox[strip]->setSelectedId (index + 1, juce::dontSendNotification);
     mReverbTypeLabel[strip]->setText (roomNames[(size_t) index], juce::dontSendNotification);
     mCurrentRoomImage[strip] = mRoomImages[strip][index];
-
-    for (auto* picture : mRoomPicture[strip])
-        picture->setImage (mCurrentRoomImage[strip]);
-
     crossFadeRoomBackground (strip);
 }
 
@@ -745,35 +741,7 @@ void QuilletEditor::buildBrowserRows (int i)
         panel->addChildComponent (favButton);
     }
 
-    const auto fillList = [this, i] (juce::Component** list, juce::ImageComponent** pictures, juce::Label** labels)
-    {
-        for (int n = 0; n < 5; ++n)
-        {
-            list[n] = pictures[n];
-            list[5 + n] = labels[n];
-        }
-
-        list[10] = mCloseRackButton[i];
-        list[11] = mFlyCaseUpButton[i];
-        list[12] = mFlyCaseDownButton[i];
-    };
-
-    fillList (mMicList[i], mFlycaseMicImage[i], mFlycaseMicLabel[i]);
-    fillList (mRoomList[i], mFlycaseRoomImage[i], mFlycaseRoomLabel[i]);
-
-    for (int n = 0; n < 5; ++n)
-    {
-        mCabList[i][n] = mFlycaseCabImage[i][n];
-        mCabList[i][5 + n] = mFlycaseCabLabel[i][n];
-        mCabList[i][10 + n] = mFlycaseCabInstrumentLabel[i][n];
-        mCabList[i][15 + n] = mFlycaseCabTypeLabel[i][n];
-        mCabList[i][20 + n] = mFlycaseInfoButton[i][n];
-        mCabList[i][25 + n] = mFlycaseFavButton[i][n];
-    }
-
-    mCabList[i][30] = mCloseRackButton[i];
-    mCabList[i][31] = mFlyCaseUpButton[i];
-    mCabList[i][32] = mFlyCaseDownButton[i];
+    assembleFlyCaseLists (i);
 }
 
 void QuilletEditor::fillRackComponents()

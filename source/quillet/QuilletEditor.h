@@ -63,7 +63,7 @@ public:
 
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
     bool keyStateChanged (bool, juce::Component*) override { return false; }
-    void changeListenerCallback (juce::ChangeBroadcaster*) override {}
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void buttonClicked (juce::Button*) override;
     void comboBoxChanged (juce::ComboBox*) override;
     void textEditorTextChanged (juce::TextEditor&) override;
@@ -299,6 +299,25 @@ public:
     juce::Component* getCurrentWindow() const noexcept override { return mCurrentWindow.get(); }
     bool isWarningShown() const noexcept override { return mWarningShown; }
     UpdateDialogComponent* getUpdatePanel() const noexcept override { return mUpdatePanel; }
+
+    // Fly-case scrolling, hover feedback and the room cross-fade (QuilletEditorScrolling.cpp, QuilletEditorFlyCase.cpp)
+    /** One-row scroll of a shown list over 750 ms; direction +1 moves the rows down, -1 up. */
+    void scrollRoomList (int strip, int direction);
+    void scrollCabinetList (int strip, int direction);
+    void scrollMicList (int strip, int direction);
+    void scrollList (int strip, int mode, int direction);
+    std::vector<std::array<juce::Component*, 5>> listRows (int strip, int mode) const;
+    void rotateListRows (int strip, int mode, int direction);
+    /** The room, microphone and cabinet lists of a strip from its row arrays, then the panel's buttons. */
+    void assembleFlyCaseLists (int strip);
+    void placeBrowserRows (int strip, int mode);
+    /** Hover feedback for the component under the pointer, at a point in the view's coordinates. */
+    void updateHover (const juce::Component* under, juce::Point<int> pointer);
+    /** Kind 0 the cabinet, 1 the microphone hover label. */
+    void fadeHoverLabel (int kind, int strip, bool show);
+    bool mHoverFadingIn[2][2] {}, mHoverFadingOut[2][2] {};   // [kind][strip]
+    int mFrontRoomPicture[2] {};                              // the strip's room picture that shows
+    int mScrolledList[2] {};                                  // list mode whose rows go back to their places
 
 private:
     /** Every child the view made, in creation order; deleted last first. */

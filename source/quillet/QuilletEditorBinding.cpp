@@ -140,9 +140,17 @@ void QuilletEditor::comboBoxChanged (juce::ComboBox* box)
     if (const auto s = stripOf (box, mMicBox); s >= 0)
     {
         const auto index = box->getSelectedId() - 1;
+        const auto current = microphoneSlotForValue (getStripParameter (s, 11));
 
-        if (index < 0 || index == microphoneSlotForValue (getStripParameter (s, 11)))
+        if (index < 0 || index == current)
             return;
+
+        const auto difference = index - current;
+
+        if (difference == 1 || difference == -7)
+            scrollMicList (s, -1);
+        else if (difference == -1 || difference == 7)
+            scrollMicList (s, 1);
 
         writeParameter (hostIndex (s, 11), (float) index * 0.125f);
         showMicrophone (s, index);

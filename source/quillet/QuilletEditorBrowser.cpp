@@ -56,6 +56,14 @@ void QuilletEditor::selectCabinetIndex (int s, int i)
     if (n == 0)
         return;
 
+    // A step of one entry, also across the list's ends, moves the list by one row; the entry in force never does.
+    const auto d = mCabIndex[s] - i;
+
+    if (d != 0 && (d == 1 || d == 1 - n))
+        scrollCabinetList (s, 1);
+    else if (d != 0 && (d == -1 || d == n - 1))
+        scrollCabinetList (s, -1);
+
     if (i >= n)
     {
         mCabBox[s]->setSelectedId (1, juce::dontSendNotification);

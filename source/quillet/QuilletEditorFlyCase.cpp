@@ -28,6 +28,20 @@ int steppedId (int id, int delta) noexcept
 {
     return wrapIndex (id - 1 + delta, 8) + 1;
 }
+
+/** Shows a button "over" or, unless the pointer is on it, back to normal (a pressed button keeps its state). */
+void showOver (juce::Button* button, bool over)
+{
+    if (over)
+        button->setState (juce::Button::buttonOver);
+    else if (button->getState() == juce::Button::buttonOver && ! button->isMouseOver (true))
+        button->setState (juce::Button::buttonNormal);
+}
+
+void setHandCursor (juce::Component* c, bool hand)
+{
+    c->setMouseCursor (hand ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+}
 }
 
 //==============================================================================
@@ -271,9 +285,13 @@ void QuilletEditor::stepArrow (int s, int arrow)
 
         const auto id = steppedId (box->getSelectedId(), delta);
         box->setSelectedId (id, juce::sendNotificationAsync);
+        scrollRoomList (s, -delta);
 
         if (s == 0 && mProcessor->isPairLinked (0))
+        {
             mReverbTypeBox[1]->setSelectedId (id, juce::sendNotificationAsync);
+            scrollRoomList (1, -delta);
+        }
 
         return;
     }
@@ -328,13 +346,75 @@ void QuilletEditor::mouseMove (const juce::MouseEvent& e)
 
     for (int s = 0; s < 2; ++s)
         updateCabinetHitArea (s, pointer, e.eventComponent == mCabZoneButton[s]);
+
+    updateHover (e.eventComponent, pointer);
 }
 
 void QuilletEditor::mouseExit (const juce::MouseEvent& e)
 {
+    const auto pointer = getLocalPoint (nullptr, e.getScreenPosition());
+
     for (int s = 0; s < 2; ++s)
         if (e.eventComponent == mCabZoneButton[s])
-            updateCabinetHitArea (s, getLocalPoint (nullptr, e.getScreenPosition()), false);
+            updateCabinetHitArea (s, pointer, false);
+
+    // The component the pointer went to may not report its moves here: its hover state shows now.
+    updateHover (e.source.getComponentUnderMouse(), pointer);
+}
+
+void QuilletEditor::updateHover (const juce::Component* under, juce::Point<int> pointer)
+{
+    const auto showArrowPair = [this] (int s, int first, bool over)
+    {
+        showOver (mArrowButtons[s][first], over);
+        showOver (mArrowButtons[s][first + 1], over);
+    };
+
+    for (int s = 0; s < 2; ++s)
+        if (under != nullptr && (under == mArrowButtons[s][4] || under == mArrowButtons[s][5]))
+        {
+            showArrowPair (s, 2, false);
+            return;
+        }
+
+    for (int s = 0; s < 2; ++s)
+    {
+        const auto overMic = under != nullptr && under == mMicZoneButton[s];
+        setHandCursor (mMicZoneButton[s], overMic);
+        showArrowPair (s, 4, overMic);
+        fadeHoverLabel (1, s, overMic);
+
+        const auto overCabinet = under != nullptr && under == mCabZoneButton[s] && mCabHitArea[s].contains (pointer);
+        setHandCursor (mCabZoneButton[s], overCabinet);
+        showArrowPair (s, 2, overCabinet);
+        fadeHoverLabel (0, s, overCabinet);
+
+        const auto overRoom = under != nullptr && (under == mChangeRoomButton[s] || mChangeRoomButton[s]->isParentOf (under));
+        setHandCursor (mChangeRoomButton[s], overRoom);
+        showArrowPair (s, 0, overRoom);
+
+        const auto row = under != nullptr ? listRowOf (s, under) : -1;
+        showOver (mFlyCaseUpButton[s], row == 1);
+        showOver (mFlyCaseDownButton[s], row == 3);
+    }
+}
+
+void QuilletEditor::fadeHoverLabel (int kind, int s, bool show)
+{
+    auto* label = kind == 0 ? mCabHoverLabel[s] : mMicHoverLabel[s];
+
+    if (show && ! label->isVisible() && ! mHoverFadingIn[kind][s])
+    {
+        fadeInComponent (label);
+        mHoverFadingIn[kind][s] = mAnimator.isAnimating (label);
+        mHoverFadingOut[kind][s] = false;
+    }
+    else if (! show && label->isVisible() && ! mHoverFadingOut[kind][s])
+    {
+        fadeOutComponent (label);
+        mHoverFadingOut[kind][s] = mAnimator.isAnimating (label);
+        mHoverFadingIn[kind][s] = false;
+    }
 }
 
 void QuilletEditor::mouseUp (const juce::MouseEvent& e)

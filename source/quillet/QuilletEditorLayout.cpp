@@ -133,15 +133,24 @@ void QuilletEditor::placeFlyCase (int i)
     setScaledTextEditorBounds (mInfoDescription[i], 36, 280, 302, 320, 24, 0);
     setScaledDrawableButtonBounds (mInfoBackButton[i], 20, 20, 1.0f);
 
+    for (int mode : { 1, 2, 4 })
+        placeBrowserRows (i, mode);
+
+    setScaledDrawableButtonBounds (mCloseRackButton[i], stripX (i, 945, 1145), 14, 1.0f);
+}
+
+void QuilletEditor::placeBrowserRows (int i, int mode)
+{
     for (int n = 0; n < 5; ++n)
     {
         const auto y = 250 * n - 175;
 
-        for (auto* picture : { mFlycaseMicImage[i][n], mFlycaseRoomImage[i][n] })
-            setScaledBounds (picture, 35, y, 150, 150);
-
-        for (auto* label : { mFlycaseMicLabel[i][n], mFlycaseRoomLabel[i][n] })
-            setScaledLabelBounds (label, 200, y, 150, 150, 20);
+        if (mode != 2)
+        {
+            setScaledBounds (mode == 1 ? mFlycaseRoomImage[i][n] : mFlycaseMicImage[i][n], 35, y, 150, 150);
+            setScaledLabelBounds (mode == 1 ? mFlycaseRoomLabel[i][n] : mFlycaseMicLabel[i][n], 200, y, 150, 150, 20);
+            continue;
+        }
 
         setScaledBounds (mFlycaseCabImage[i][n], 35, y, 150, 150);
         setScaledLabelBounds (mFlycaseCabLabel[i][n], 180, y - 20, 165, 90, 20);
@@ -150,8 +159,6 @@ void QuilletEditor::placeFlyCase (int i)
         setScaledDrawableButtonBounds (mFlycaseInfoButton[i][n], 275, y + 65, 0.9f);
         setScaledBounds (mFlycaseFavButton[i][n], 310, y + 70, 34, 34);
     }
-
-    setScaledDrawableButtonBounds (mCloseRackButton[i], stripX (i, 945, 1145), 14, 1.0f);
 }
 
 void QuilletEditor::placeRack (int i)
@@ -248,14 +255,4 @@ void QuilletEditor::placeSearchBlock()
 
     for (auto* toggle : { mGuitarFilter, mBassFilter, mComputerFilter })
         toggle->getLookAndFeel().changeToggleButtonWidthToFitText (*toggle);
-}
-
-void QuilletEditor::crossFadeRoomBackground (int strip)
-{
-    if (mfScale == 0.0f)
-        return;
-
-    mRoomPicture[strip][0]->setImage (mCurrentRoomImage[strip]);
-    mRoomPicture[strip][0]->setVisible (true);
-    mRoomPicture[strip][1]->setVisible (false);
 }

@@ -370,7 +370,7 @@ TEST (QuilletView, APresetsRoomAndLinkShowOnTheNextTick)
 
     EXPECT_EQ (e.mReverbTypeBox[0]->getSelectedId(), 5);
     EXPECT_EQ (e.mReverbTypeLabel[0]->getText(), "Hall A");
-    EXPECT_TRUE (e.mRoomPicture[0][0]->getImage() == e.mRoomImages[0][4]);
+    EXPECT_TRUE (e.mRoomPicture[0][e.mFrontRoomPicture[0]]->getImage() == e.mRoomImages[0][4]);
     EXPECT_TRUE (e.mLinkButton->getToggleState());
     EXPECT_EQ (e.getWidth(), 1099);
     EXPECT_TRUE (view.host.values.empty());

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace kestrin::test;
 
 namespace
@@ -46,6 +48,12 @@ struct Pointer
         juce::MouseWheelDetails details {};
         details.deltaY = deltaY;
         view.shell->getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, at (c, local), time += 50, details);
+        dispatchPendingMessages();
+    }
+
+    void move (juce::Component& c, juce::Point<int> local)
+    {
+        view.shell->getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at (c, local), {}, 0.0f, 0.0f, time += 50);
         dispatchPendingMessages();
     }
 
@@ -199,11 +207,15 @@ TEST (QuilletFlyCase, TheCabinetZoneAnswersOnlyInsideThePicturesOpaqueArea)
     pointer.click (zone, inside);
     EXPECT_EQ (e.mFlyCaseMode[0], 2);
 
-    // The cabinet list's row above the centre acts as the up button.
-    pointer.click (*e.mFlycaseCabLabel[0][1], { 5, 5 });
+    // The cabinet list's row above the centre acts as the up button: the list moves down a row.
+    auto* above = e.mFlycaseCabLabel[0][1];
+    const auto aboveY = above->getY();
+    pointer.click (*above, { 5, 5 });
     dispatchPendingMessages();
     EXPECT_EQ (e.mCabIndex[0], 0);
     EXPECT_EQ (e.mFlyCaseMode[0], 2);
+    EXPECT_EQ (e.mFlycaseCabLabel[0][2], above) << "the rows are moved, not made again";
+    EXPECT_EQ (e.mAnimator.getComponentDestination (above).getY(), aboveY + 250);
     EXPECT_EQ (e.mFlycaseCabLabel[0][2]->getText(), e.combinedCabinetEntry (0).name);
 }
 
@@ -232,4 +244,218 @@ TEST (QuilletFlyCase, AShrinkingCabinetZoneWaitsUntilThePointerLeavesIt)
     dispatchPendingMessages();
     EXPECT_EQ (e.mCabHitArea[0], small);
     EXPECT_FALSE (e.mCabHitAreaPending[0]);
+}
+
+namespace
+{
+struct Row
+{
+    juce::String text;
+    int y;
+};
+
+/** Strip A's room list labels, top to bottom, found by their names. */
+std::vector<Row> roomRowsOfStripA (QuilletHarness& view)
+{
+    std::vector<Row> rows;
+
+    for (int n = 0; n < 5; ++n)
+    {
+        auto* label = dynamic_cast<juce::Label*> (view.findAll ("Flycase Room Label " + juce::String (n)).front());
+        rows.push_back ({ label->getText(), label->getY() });
+    }
+
+    std::sort (rows.begin(), rows.end(), [] (const Row& a, const Row& b) { return a.y < b.y; });
+    return rows;
+}
+
+bool animationsEnd (QuilletEditor& e)
+{
+    return dispatchMessagesUntil ([&] { return ! e.mAnimator.isAnimating() && e.mScrolledList[0] == 0; }, 3000);
+}
+}
+
+TEST (QuilletFlyCase, TheRoomListScrollsOneRowAndItsRowsEndOnTheirPlaces)
+{
+    // At 0.75 the rounded step (188) differs from the rounded row places (187 or 188 apart).
+    QuilletHarness view (1);
+    auto& e = *view.editor;
+    const auto place = [] (int k) { return juce::roundToInt ((float) (250 * k - 175) * 0.75f); };
+    e.mReverbTypeBox[0]->setSelectedId (2, juce::sendNotificationSync);
+    e.mChangeRoomButton[0]->triggerClick();
+    dispatchPendingMessages();
+    ASSERT_EQ (e.mFlyCaseMode[0], 1);
+
+    const auto expectRows = [&] (std::array<int, 5> ids)
+    {
+        const auto rows = roomRowsOfStripA (view);
+
+        for (size_t k = 0; k < 5; ++k)
+        {
+            EXPECT_EQ (rows[k].text, roomNames[(size_t) ids[k] - 1]) << "row " << k;
+            EXPECT_EQ (rows[k].y, place ((int) k)) << "row " << k;
+        }
+    };
+
+    expectRows ({ 8, 1, 2, 3, 4 });
+
+    auto* centre = e.mFlycaseRoomLabel[0][2];
+    auto* above = e.mFlycaseRoomLabel[0][1];
+    auto* bottom = e.mFlycaseRoomImage[0][4];
+    auto* top = e.mFlycaseRoomImage[0][0];
+    e.mArrowButtons[0][1]->triggerClick();
+    dispatchPendingMessages();
+    EXPECT_EQ (e.mReverbTypeBox[0]->getSelectedId(), 3);
+    EXPECT_NEAR (view.value (QuilletEditor::hostIndex (0, 36)), 2.0f / 9.0f, 1.0e-6f);
+    EXPECT_TRUE (e.mAnimator.isAnimating (centre));
+    EXPECT_EQ (e.mAnimator.getComponentDestination (centre).getY(), place (2) - 188);
+    EXPECT_EQ (e.mFlycaseRoomLabel[0][1], centre) << "the row arrays turn with the rows";
+    EXPECT_EQ (e.mFlycaseRoomImage[0][4], top);
+    EXPECT_FALSE (top->isVisible()) << "the row leaving at the top comes back hidden at the bottom";
+    EXPECT_EQ (e.mFlycaseRoomImage[0][3], bottom);
+
+    ASSERT_TRUE (animationsEnd (e));
+    expectRows ({ 1, 2, 3, 4, 5 });
+    EXPECT_EQ (e.mFlycaseRoomLabel[0][0], above);
+    EXPECT_EQ (above->getAlpha(), 0.0f) << "the row that leaves the panel fades out";
+    EXPECT_TRUE (e.mFlycaseRoomImage[0][2]->getImage() == e.mRoomImages[0][2]);
+
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_TRUE (e.mFlycaseRoomLabel[0][k]->isVisible() && e.mFlycaseRoomLabel[0][k]->getAlpha() == 1.0f) << k;
+}
+
+TEST (QuilletFlyCase, TheScrollStepIsTheRoundedRowHeightOfTheScale)
+{
+    struct Case
+    {
+        int sizeIndex;
+        int step;   // 250 x scale, halves to even
+    };
+
+    for (const auto c : { Case { 1, 188 }, Case { 0, 125 } })
+    {
+        SCOPED_TRACE (c.sizeIndex);
+        QuilletHarness view (c.sizeIndex);
+        auto& e = *view.editor;
+
+        // The room arrow before the centre moves the rows down.
+        e.mChangeRoomButton[1]->triggerClick();
+        dispatchPendingMessages();
+        auto* room = e.mFlycaseRoomLabel[1][2];
+        const auto roomY = room->getY();
+        auto* leaving = e.mFlycaseRoomImage[1][4];
+        const auto leavingY = leaving->getY();
+        e.mArrowButtons[1][0]->triggerClick();
+        dispatchPendingMessages();
+        EXPECT_EQ (e.mAnimator.getComponentDestination (room).getY(), roomY + c.step);
+        EXPECT_EQ (leaving->getY(), leavingY - 4 * c.step);
+
+        // The next microphone moves them up.
+        auto& box = *e.mMicBox[0];
+
+        if (box.getNumItems() == 0)
+            for (int k = 1; k <= 8; ++k)
+                box.addItem ("mic " + juce::String (k), k);
+
+        box.setSelectedId (3, juce::sendNotificationSync);
+        e.fillFlyCaseList (0, 4);
+        e.setFlyCaseMode (0, 4);
+        auto* mic = e.mFlycaseMicLabel[0][2];
+        const auto micY = mic->getY();
+        box.setSelectedId (4, juce::sendNotificationSync);
+        EXPECT_EQ (e.mAnimator.getComponentDestination (mic).getY(), micY - c.step);
+        EXPECT_EQ (e.mFlycaseMicLabel[0][2]->getText(), box.getItemText (box.indexOfItemId (4)));
+        EXPECT_NEAR (view.value (QuilletEditor::hostIndex (0, 11)), 3 * 0.125f, 1.0e-6f);
+    }
+}
+
+TEST (QuilletFlyCase, HoverLabelsFadeInOverTheirZonesAndOutElsewhere)
+{
+    QuilletHarness view;
+    auto& e = *view.editor;
+    settle (*view.processor);
+    e.selectCabinetIndex (0, 0);
+    Pointer pointer (view);
+    auto& zone = *e.mCabZoneButton[0];
+    auto& label = *e.mCabHoverLabel[0];
+    const auto inside = zone.getLocalPoint (&e, e.mCabHitArea[0].getCentre());
+    const juce::Point<int> outside (2, 2);
+    ASSERT_FALSE (e.mCabHitArea[0].contains (e.getLocalPoint (&zone, outside)));
+    const auto hand = juce::MouseCursor (juce::MouseCursor::PointingHandCursor);
+
+    pointer.move (zone, inside);
+    EXPECT_TRUE (label.isVisible());
+    EXPECT_TRUE (e.mHoverFadingIn[0][0]);
+    EXPECT_EQ (e.mArrowButtons[0][2]->getState(), juce::Button::buttonOver);
+    EXPECT_EQ (e.mArrowButtons[0][3]->getState(), juce::Button::buttonOver);
+    EXPECT_TRUE (zone.getMouseCursor() == hand);
+    ASSERT_TRUE (dispatchMessagesUntil ([&] { return ! e.mHoverFadingIn[0][0]; }, 2000));
+    EXPECT_EQ (label.getAlpha(), 1.0f);
+
+    pointer.move (zone, outside);
+    EXPECT_FALSE (label.isVisible());
+    EXPECT_TRUE (e.mHoverFadingOut[0][0]);
+    EXPECT_EQ (e.mArrowButtons[0][2]->getState(), juce::Button::buttonNormal);
+    EXPECT_FALSE (zone.getMouseCursor() == hand);
+
+    // The microphone zone, then its arrow, which leaves the microphone label alone.
+    auto& micZone = *e.mMicZoneButton[0];
+    pointer.move (micZone, micZone.getLocalBounds().getCentre());
+    EXPECT_TRUE (e.mMicHoverLabel[0]->isVisible());
+    EXPECT_EQ (e.mArrowButtons[0][4]->getState(), juce::Button::buttonOver);
+    pointer.move (*e.mArrowButtons[0][5], { 3, 3 });
+    EXPECT_TRUE (e.mMicHoverLabel[0]->isVisible());
+    EXPECT_EQ (e.mArrowButtons[0][4]->getState(), juce::Button::buttonOver);
+
+    ASSERT_TRUE (dispatchMessagesUntil ([&] { return ! e.mHoverFadingIn[1][0] && ! e.mHoverFadingOut[0][0]; }, 2000));
+    EXPECT_EQ (e.mMicHoverLabel[0]->getAlpha(), 1.0f);
+    EXPECT_FALSE (label.isVisible());
+    EXPECT_FALSE (e.mAnimator.isAnimating (&label));
+}
+
+TEST (QuilletFlyCase, ARoomChangeCrossFadesAndSwapsTheTwoRoomPictures)
+{
+    QuilletHarness view;
+    auto& e = *view.editor;
+    ASSERT_TRUE (animationsEnd (e));
+    const auto first = e.mFrontRoomPicture[0];
+    auto* shown = e.mRoomPicture[0][first];
+    auto* hidden = e.mRoomPicture[0][1 - first];
+    const auto id = e.mReverbTypeBox[0]->getSelectedId();
+    ASSERT_TRUE (shown->getImage() == e.mCurrentRoomImage[0]);
+    EXPECT_EQ (shown->getAlpha(), 1.0f);
+    EXPECT_EQ (hidden->getAlpha(), 0.0f);
+
+    const auto next = id % 8 + 1;
+    e.mReverbTypeBox[0]->setSelectedId (next, juce::sendNotificationSync);
+    EXPECT_TRUE (hidden->getImage() == e.mRoomImages[0][next - 1]);
+    EXPECT_TRUE (e.mAnimator.isAnimating (shown) && e.mAnimator.isAnimating (hidden));
+    EXPECT_EQ (e.mFrontRoomPicture[0], 1 - first);
+    ASSERT_TRUE (animationsEnd (e));
+    EXPECT_EQ (hidden->getAlpha(), 1.0f);
+    EXPECT_EQ (shown->getAlpha(), 0.0f);
+
+    // The next change starts from the picture now shown.
+    e.mReverbTypeBox[0]->setSelectedId (next % 8 + 1, juce::sendNotificationSync);
+    EXPECT_TRUE (shown->getImage() == e.mRoomImages[0][next % 8]);
+    EXPECT_TRUE (hidden->getImage() == e.mRoomImages[0][next - 1]);
+    EXPECT_EQ (e.mFrontRoomPicture[0], first);
+}
+
+TEST (QuilletFlyCase, ClosingTheViewDuringItsAnimationsLeavesNothingBehind)
+{
+    {
+        QuilletHarness view;
+        auto& e = *view.editor;
+        e.mChangeRoomButton[0]->triggerClick();
+        dispatchPendingMessages();
+        e.mArrowButtons[0][1]->triggerClick();   // a scroll and, once the box hears it, a cross-fade
+        dispatchPendingMessages();
+        e.fadeHoverLabel (0, 1, true);
+        e.setFlyCaseMode (1, 2);                 // fades with proxy pictures
+        ASSERT_TRUE (e.mAnimator.isAnimating (e.mFlycaseRoomLabel[0][2]));
+    }
+
+    // A late animator step or change message would reach the freed view here.
+    dispatchMessagesUntil ([] { return false; }, 100);
 }
