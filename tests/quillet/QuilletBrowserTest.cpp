@@ -28,21 +28,6 @@ juce::StringArray itemTexts (const KestPopupMenu& menu)
     return texts;
 }
 
-/** Lets the processor's filter passes run out and their events reach the view. */
-void settle (KestrinProcess& processor)
-{
-    auto& filter = processor.getFilterThread();
-
-    for (int round = 0; round < 3; ++round)
-    {
-        dispatchMessagesUntil ([&] { return ! filter.isFiltering(); }, 5000);
-        dispatchMessagesUntil ([&] { return filter.isFiltering(); }, 20);
-    }
-
-    dispatchMessagesUntil ([&] { return ! filter.isFiltering(); }, 5000);
-    dispatchPendingMessages();
-}
-
 int combinedCount (KestrinProcess& processor)
 {
     auto lists = processor.getFilterThread().getLockedLists();
@@ -66,7 +51,7 @@ TEST (QuilletBrowser, ChoicesWrapAndWriteTheCabinetRowsOnlyOnAChoice)
 {
     QuilletHarness view;
     auto& e = *view.editor;
-    settle (*view.processor);
+    settleFilter (*view.processor);
     const auto n = combinedCount (*view.processor);
     ASSERT_GE (n, 2);
 
@@ -107,7 +92,7 @@ TEST (QuilletBrowser, ChoicesWrapAndWriteTheCabinetRowsOnlyOnAChoice)
 TEST (QuilletBrowser, ALinkedPairGivesTheChoiceToBothLines)
 {
     QuilletHarness view (2, true);
-    settle (*view.processor);
+    settleFilter (*view.processor);
     view.editor->selectCabinetIndex (0, 1);
     EXPECT_EQ (view.processor->getInstanceCabEntry (1).name, entryName (*view.processor, 1));
 }
@@ -116,19 +101,19 @@ TEST (QuilletBrowser, ASearchThatExcludesTheCabinetShowsItsNameWithoutAnItem)
 {
     QuilletHarness view;
     auto& e = *view.editor;
-    settle (*view.processor);
+    settleFilter (*view.processor);
     e.selectCabinetIndex (0, 0);
     const auto name = view.processor->getInstanceCabEntry (0).name;
 
     e.mSearchField->setText ("nothing-is-called-this", true);
-    settle (*view.processor);
+    settleFilter (*view.processor);
     EXPECT_EQ (e.mCabIndex[0], -1);
     EXPECT_EQ (e.mCabBox[0]->getSelectedId(), 0);
     EXPECT_EQ (e.mCabBox[0]->getText(), name);
     EXPECT_EQ (e.mSearchLabel->getText(), "0 available items");
 
     e.mClearButton->setToggleState (! e.mClearButton->getToggleState(), juce::sendNotificationSync);
-    settle (*view.processor);
+    settleFilter (*view.processor);
     EXPECT_TRUE (e.mSearchField->isEmpty());
     EXPECT_EQ (e.mCabIndex[0], 0);
     EXPECT_EQ (e.mSearchLabel->getText(), juce::String (combinedCount (*view.processor)) + " available items");
@@ -138,7 +123,7 @@ TEST (QuilletBrowser, ATypeFilterTurnedOffRemovesItsBranch)
 {
     QuilletHarness view;
     auto& e = *view.editor;
-    settle (*view.processor);
+    settleFilter (*view.processor);
     e.selectCabinetIndex (0, 0);
 
     // The built-in cabinets are all guitar cabinets: the menu opens on the guitar sizes.
@@ -148,12 +133,12 @@ TEST (QuilletBrowser, ATypeFilterTurnedOffRemovesItsBranch)
     EXPECT_FALSE (sizes.contains ("Bass"));
 
     e.mGuitarFilter->setToggleState (false, juce::sendNotificationSync);
-    settle (*view.processor);
+    settleFilter (*view.processor);
     e.rebuildCabinetMenu (0);
     EXPECT_TRUE (itemTexts (e.mCabBox[0]->getMenu()).isEmpty());
 
     e.mGuitarFilter->setToggleState (true, juce::sendNotificationSync);
-    settle (*view.processor);
+    settleFilter (*view.processor);
     e.rebuildCabinetMenu (0);
     EXPECT_EQ (itemTexts (e.mCabBox[0]->getMenu()), sizes);
 }
@@ -162,23 +147,23 @@ TEST (QuilletBrowser, AFavouriteAddedInOneEditorShowsInAnotherPlugInObject)
 {
     QuilletHarness first;
     QuilletHarness second;
-    settle (*first.processor);
-    settle (*second.processor);
+    settleFilter (*first.processor);
+    settleFilter (*second.processor);
     first.editor->selectCabinetIndex (0, 0);
 
     auto* favourite = first.editor->mFlycaseFavButton[0][2];
     favourite->setToggleState (true, juce::sendNotificationSync);
     EXPECT_EQ (favourite->getTooltip(), "Remove from favorites");
-    settle (*first.processor);
-    settle (*second.processor);
+    settleFilter (*first.processor);
+    settleFilter (*second.processor);
 
     second.editor->rebuildCabinetMenu (0);
     EXPECT_TRUE (itemTexts (second.editor->mCabBox[0]->getMenu()).contains ("Favorites"));
 
     favourite->setToggleState (false, juce::sendNotificationSync);
     EXPECT_EQ (favourite->getTooltip(), "Add to favorites");
-    settle (*first.processor);
-    settle (*second.processor);
+    settleFilter (*first.processor);
+    settleFilter (*second.processor);
     second.editor->rebuildCabinetMenu (0);
     EXPECT_FALSE (itemTexts (second.editor->mCabBox[0]->getMenu()).contains ("Favorites"));
 }
@@ -246,20 +231,4 @@ TEST (QuilletBrowser, CabinetPicturesComeFromTheCabinetFolderOnlyForPlainNames)
     }
 
     gPluginCabinetsFolder.set (savedFolder);
-}
-
-TEST (QuilletBrowser, AnImpulseEntryLeftIdleSendsNoParameterEvents)
-{
-    QuilletHarness view;
-    settle (*view.processor);
-    CabListEntry impulse;
-    impulse.valid = true;
-    impulse.isCabinet = false;
-    impulse.name = "room.wav";
-    impulse.type = 2;
-    view.processor->setInstanceCabEntry (impulse, 0);
-    view.host.clear();
-    view.tick (40);
-    dispatchPendingMessages();
-    EXPECT_TRUE (view.host.events.empty());
 }

@@ -19,20 +19,6 @@ using namespace kestrin::test;
 
 namespace
 {
-void settle (KestrinProcess& processor)
-{
-    auto& filter = processor.getFilterThread();
-
-    for (int round = 0; round < 3; ++round)
-    {
-        dispatchMessagesUntil ([&] { return ! filter.isFiltering(); }, 5000);
-        dispatchMessagesUntil ([&] { return filter.isFiltering(); }, 20);
-    }
-
-    dispatchMessagesUntil ([&] { return ! filter.isFiltering(); }, 5000);
-    dispatchPendingMessages();
-}
-
 /** Pointer input through the shell's peer, at a point of a component. */
 struct Pointer
 {
@@ -157,7 +143,7 @@ TEST (QuilletFlyCase, ACabinetOutsideTheSearchResultsLeavesTheCentreRowWithItsNo
 {
     QuilletHarness view;
     auto& e = *view.editor;
-    settle (*view.processor);
+    settleFilter (*view.processor);
     // "ceramic" is a word of the closed 4x12's description only.
     const juce::String kept ("Marbelle 4x12 Closed");
     const auto other = e.combinedCabinetEntry (0).name == kept ? 1 : 0;
@@ -168,7 +154,7 @@ TEST (QuilletFlyCase, ACabinetOutsideTheSearchResultsLeavesTheCentreRowWithItsNo
     EXPECT_EQ (e.mFlycaseCabLabel[0][3]->getText(), kept) << "two entries wrap on both sides";
 
     e.mSearchField->setText ("ceramic", true);
-    settle (*view.processor);
+    settleFilter (*view.processor);
     ASSERT_EQ (e.mCabIndex[0], -1);
     EXPECT_EQ (e.mFlycaseCabLabel[0][2]->getText(), "The current cabinet does not appear in search results.");
     EXPECT_FALSE (e.mFlycaseFavButton[0][2]->isVisible());
@@ -176,14 +162,14 @@ TEST (QuilletFlyCase, ACabinetOutsideTheSearchResultsLeavesTheCentreRowWithItsNo
     EXPECT_EQ (e.mFlycaseCabLabel[0][3]->getText(), kept);
 
     e.mSearchField->setText ({}, true);
-    settle (*view.processor);
+    settleFilter (*view.processor);
 }
 
 TEST (QuilletFlyCase, TheCabinetZoneAnswersOnlyInsideThePicturesOpaqueArea)
 {
     QuilletHarness view;
     auto& e = *view.editor;
-    settle (*view.processor);
+    settleFilter (*view.processor);
     e.selectCabinetIndex (0, 0);
     Pointer pointer (view);
     auto& zone = *e.mCabZoneButton[0];
@@ -373,7 +359,7 @@ TEST (QuilletFlyCase, HoverLabelsFadeInOverTheirZonesAndOutElsewhere)
 {
     QuilletHarness view;
     auto& e = *view.editor;
-    settle (*view.processor);
+    settleFilter (*view.processor);
     e.selectCabinetIndex (0, 0);
     Pointer pointer (view);
     auto& zone = *e.mCabZoneButton[0];
