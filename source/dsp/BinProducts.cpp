@@ -2,87 +2,114 @@
 
 #include "foundation/SseLevel.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <xmmintrin.h>
 
 namespace
 {
-bool canUseSse (const float* a, const float* b, const float* base, const float* c, int fftSize) noexcept
+bool isAligned (const float* p) noexcept
 {
-    const auto addressBits = reinterpret_cast<std::uintptr_t> (a) | reinterpret_cast<std::uintptr_t> (b)
-                           | reinterpret_cast<std::uintptr_t> (base) | reinterpret_cast<std::uintptr_t> (c);
-    return giSSELevel.load (std::memory_order_relaxed) != 0 && (addressBits & 15u) == 0 && fftSize >= 8;
+    return (reinterpret_cast<std::uintptr_t> (p) & 15u) == 0;
 }
 
-template <bool accumulate>
-void multiplyPlain (const float* a, const float* b, const float* base, float* y, int fftSize) noexcept
+bool canUseSse (const SpectrumProduct* products, int count, const float* base, const float* y, int fftSize) noexcept
 {
-    const int half = fftSize / 2;
+    if (giSSELevel.load (std::memory_order_relaxed) == 0 || fftSize < 8 || ! isAligned (y)
+        || (base != nullptr && ! isAligned (base)))
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (! isAligned (products[i].kernel) || ! isAligned (products[i].x))
+            return false;
+    return true;
+}
+
+void sumPlain (const SpectrumProduct* products, int count, const float* base, float* y, int half) noexcept
+{
     for (int k = 1; k < half; ++k)
     {
-        const float re = a[k] * b[k] - a[half + k] * b[half + k];
-        const float im = a[k] * b[half + k] + a[half + k] * b[k];
-        y[k] = accumulate ? base[k] + re : re;
-        y[half + k] = accumulate ? base[half + k] + im : im;
+        float re = base != nullptr ? base[k] : 0.0f;
+        float im = base != nullptr ? base[half + k] : 0.0f;
+        for (int i = 0; i < count; ++i)
+        {
+            const float* a = products[i].kernel;
+            const float* b = products[i].x;
+            const float productRe = a[k] * b[k] - a[half + k] * b[half + k];
+            const float productIm = a[k] * b[half + k] + a[half + k] * b[k];
+            const bool first = i == 0 && base == nullptr;
+            re = first ? productRe : re + productRe;
+            im = first ? productIm : im + productIm;
+        }
+        y[k] = re;
+        y[half + k] = im;
     }
 }
 
-template <bool accumulate>
-void multiplySse (const float* a, const float* b, const float* base, float* y, int fftSize) noexcept
+void sumSse (const SpectrumProduct* products, int count, const float* base, float* y, int half) noexcept
 {
-    const int half = fftSize / 2;
     for (int k = 0; k < half; k += 4)
     {
-        const __m128 ar = _mm_load_ps (a + k), ai = _mm_load_ps (a + half + k);
-        const __m128 br = _mm_load_ps (b + k), bi = _mm_load_ps (b + half + k);
-        __m128 re = _mm_sub_ps (_mm_mul_ps (ar, br), _mm_mul_ps (ai, bi));
-        __m128 im = _mm_add_ps (_mm_mul_ps (ar, bi), _mm_mul_ps (ai, br));
-        if (accumulate)
+        __m128 re = base != nullptr ? _mm_load_ps (base + k) : _mm_setzero_ps();
+        __m128 im = base != nullptr ? _mm_load_ps (base + half + k) : _mm_setzero_ps();
+        for (int i = 0; i < count; ++i)
         {
-            re = _mm_add_ps (_mm_load_ps (base + k), re);
-            im = _mm_add_ps (_mm_load_ps (base + half + k), im);
+            const float* a = products[i].kernel;
+            const float* b = products[i].x;
+            const __m128 ar = _mm_load_ps (a + k), ai = _mm_load_ps (a + half + k);
+            const __m128 br = _mm_load_ps (b + k), bi = _mm_load_ps (b + half + k);
+            const __m128 productRe = _mm_sub_ps (_mm_mul_ps (ar, br), _mm_mul_ps (ai, bi));
+            const __m128 productIm = _mm_add_ps (_mm_mul_ps (ar, bi), _mm_mul_ps (ai, br));
+            const bool first = i == 0 && base == nullptr;
+            re = first ? productRe : _mm_add_ps (re, productRe);
+            im = first ? productIm : _mm_add_ps (im, productIm);
         }
         _mm_store_ps (y + k, re);
         _mm_store_ps (y + half + k, im);
     }
 }
 
-template <bool accumulate>
-void multiplySpectra (const float* a, const float* b, const float* base, float* y, int fftSize) noexcept
+/** Bin 0 or N/2 (real) of the sum. */
+float realBinSum (const SpectrumProduct* products, int count, const float* base, int index) noexcept
 {
-    if (fftSize < 2)
+    float sum = base != nullptr ? base[index] : 0.0f;
+    for (int i = 0; i < count; ++i)
     {
-        if (fftSize == 1)
-            y[0] = accumulate ? base[0] + a[0] * b[0] : a[0] * b[0];
-        return;
+        const float product = products[i].kernel[index] * products[i].x[index];
+        sum = i == 0 && base == nullptr ? product : sum + product;
     }
-
-    // Bins 0 and N/2 are real; the SSE pass writes the first four bins as complex ones.
-    const int half = fftSize / 2;
-    const float dc = a[0] * b[0], nyquist = a[half] * b[half];
-    const float dcBefore = accumulate ? base[0] : 0.0f, nyquistBefore = accumulate ? base[half] : 0.0f;
-
-    if (canUseSse (a, b, accumulate ? base : y, y, fftSize))
-        multiplySse<accumulate> (a, b, base, y, fftSize);
-    else
-        multiplyPlain<accumulate> (a, b, base, y, fftSize);
-
-    y[0] = accumulate ? dcBefore + dc : dc;
-    y[half] = accumulate ? nyquistBefore + nyquist : nyquist;
+    return sum;
 }
 } // namespace
 
-void spectrumMultiply (const float* kernel, const float* x, float* y, int fftSize) noexcept
+void spectrumSumOfProducts (const SpectrumProduct* products, int count, const float* base, float* y, int fftSize) noexcept
 {
-    multiplySpectra<false> (kernel, x, nullptr, y, fftSize);
-}
+    if (count == 0)
+    {
+        if (base == nullptr)
+            std::fill (y, y + fftSize, 0.0f);
+        else if (base != y)
+            std::copy (base, base + fftSize, y);
+        return;
+    }
+    if (fftSize < 2)
+    {
+        if (fftSize == 1)
+            y[0] = realBinSum (products, count, base, 0);
+        return;
+    }
 
-void spectrumMultiplyAdd (const float* kernel, const float* x, float* y, int fftSize) noexcept
-{
-    multiplySpectra<true> (kernel, x, y, y, fftSize);
-}
+    // Bins 0 and N/2 are real; the vector passes write the first bins as complex ones.
+    const int half = fftSize / 2;
+    const float dc = realBinSum (products, count, base, 0), nyquist = realBinSum (products, count, base, half);
 
-void spectrumMultiplyAddTo (const float* kernel, const float* x, const float* base, float* y, int fftSize) noexcept
-{
-    multiplySpectra<true> (kernel, x, base, y, fftSize);
+    const int level = giSSELevel.load (std::memory_order_relaxed);
+    if (level >= sseLevelAvx2 && fftSize >= 32)
+        sumSpectrumProductsAvx2 (products, count, base, y, half);
+    else if (canUseSse (products, count, base, y, fftSize))
+        sumSse (products, count, base, y, half);
+    else
+        sumPlain (products, count, base, y, half);
+
+    y[0] = dc;
+    y[half] = nyquist;
 }

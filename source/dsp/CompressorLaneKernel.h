@@ -8,6 +8,7 @@
 #include "dsp/CompressorLaneSet.h"
 #include "dsp/LaneDispatch.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace
@@ -51,6 +52,8 @@ typename Ops::V laneExp2 (typename Ops::V y) noexcept
 /** The kernel: numVectors vectors of lanes side by side. */
 struct CompressorLaneKernel
 {
+    static constexpr int runLength = 64;
+
     template <typename Ops, int numVectors>
     static void run (CompressorLaneSet& set, float* interleaved, int numSamples) noexcept
     {
@@ -78,25 +81,47 @@ struct CompressorLaneKernel
             l.gain = field (Set::gain);
         }
 
+        // The detector is a short recurrence; the gains depend only on its levels. Runs of
+        // samples take the levels first, then the gains, whose long polynomial chains of
+        // different samples then overlap.
+        alignas (64) float levels[runLength * Set::maxLanes];
         const V one = Ops::set (1.0f), zero = Ops::set (0.0f);
-        for (int k = 0; k < numSamples; ++k)
+        for (int start = 0; start < numSamples; start += runLength)
         {
-            float* frame = interleaved + k * Set::maxLanes;
-            for (int v = 0; v < numVectors; ++v)
-            {
-                auto& l = lanes[v];
-                const V x = Ops::load (frame + v * Ops::width);
-                l.meanSquare = Ops::add (Ops::mul (Ops::mul (l.c, x), x), Ops::mul (l.oneMinusC, l.meanSquare));
-                const V e = Ops::select (Ops::greater (l.meanSquare, l.level), l.attack, l.release);
-                l.level = Ops::add (Ops::mul (e, l.level), Ops::mul (Ops::sub (one, e), l.meanSquare));
+            const int length = std::min (runLength, numSamples - start);
+            float* frames = interleaved + start * Set::maxLanes;
 
-                // Gain 1 below the threshold and for a level that is not positive (or NaN).
-                const V over = Ops::mul (l.inverseThreshold, l.level);
-                const V compress = Ops::andNot (Ops::greater (l.threshold, l.level), Ops::greater (over, zero));
-                const V safeOver = Ops::select (compress, over, one);
-                const V power = laneExp2<Ops> (Ops::mul (l.exponent, laneLog2<Ops> (safeOver)));
-                l.gain = Ops::select (compress, power, one);
-                Ops::store (frame + v * Ops::width, Ops::mul (Ops::mul (l.gain, x), l.makeUp));
+            for (int k = 0; k < length; ++k)
+            {
+                const float* frame = frames + k * Set::maxLanes;
+                for (int v = 0; v < numVectors; ++v)
+                {
+                    auto& l = lanes[v];
+                    const V x = Ops::load (frame + v * Ops::width);
+                    l.meanSquare = Ops::add (Ops::mul (Ops::mul (l.c, x), x), Ops::mul (l.oneMinusC, l.meanSquare));
+                    const V e = Ops::select (Ops::greater (l.meanSquare, l.level), l.attack, l.release);
+                    l.level = Ops::add (Ops::mul (e, l.level), Ops::mul (Ops::sub (one, e), l.meanSquare));
+                    Ops::store (levels + k * Set::maxLanes + v * Ops::width, l.level);
+                }
+            }
+
+            for (int k = 0; k < length; ++k)
+            {
+                float* frame = frames + k * Set::maxLanes;
+                for (int v = 0; v < numVectors; ++v)
+                {
+                    auto& l = lanes[v];
+                    const V x = Ops::load (frame + v * Ops::width);
+                    const V level = Ops::load (levels + k * Set::maxLanes + v * Ops::width);
+
+                    // Gain 1 below the threshold and for a level that is not positive (or NaN).
+                    const V over = Ops::mul (l.inverseThreshold, level);
+                    const V compress = Ops::andNot (Ops::greater (l.threshold, level), Ops::greater (over, zero));
+                    const V safeOver = Ops::select (compress, over, one);
+                    const V power = laneExp2<Ops> (Ops::mul (l.exponent, laneLog2<Ops> (safeOver)));
+                    l.gain = Ops::select (compress, power, one);
+                    Ops::store (frame + v * Ops::width, Ops::mul (Ops::mul (l.gain, x), l.makeUp));
+                }
             }
         }
 

@@ -50,13 +50,14 @@ struct EqualizerLaneKernel
         for (int k = 0; k < numSamples; ++k)
         {
             float* frame = interleaved + k * Set::maxLanes;
+            typename Ops::V x[numVectors];
             for (int v = 0; v < numVectors; ++v)
-            {
-                auto x = Ops::load (frame + v * Ops::width);
-                for (int s = 0; s < Set::numStages; ++s)
-                    x = stages[v][s].process (x);
-                Ops::store (frame + v * Ops::width, x);
-            }
+                x[v] = Ops::load (frame + v * Ops::width);
+            for (int s = 0; s < Set::numStages; ++s)
+                for (int v = 0; v < numVectors; ++v)
+                    x[v] = stages[v][s].process (x[v]);
+            for (int v = 0; v < numVectors; ++v)
+                Ops::store (frame + v * Ops::width, x[v]);
         }
 
         for (int v = 0; v < numVectors; ++v)

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/RealFftAvx2.h"
 #include "dsp/RealFftPasses.h"
+#include "foundation/SseLevel.h"
 #include "foundation/TraceLog.h"
 
 namespace ffft
@@ -18,6 +20,11 @@ int powerOfTwoAtMost (int length)
         power *= 2;
 
     return power;
+}
+
+bool useAvx2 (int length) noexcept
+{
+    return length >= realfft::avx2SmallestLength && giSSELevel.load (std::memory_order_relaxed) >= sseLevelAvx2;
 }
 
 int checkedLength (int length)
@@ -53,7 +60,9 @@ FFTReal<float>::~FFTReal() = default;
 
 void FFTReal<float>::forward (const float* x, float* f) noexcept
 {
-    if (twiddles != nullptr)
+    if (twiddles != nullptr && useAvx2 (length))
+        realfft::forwardTransformAvx2 (x, f, work.data(), *twiddles);
+    else if (twiddles != nullptr)
         realfft::forwardTransform (x, f, work.data(), *twiddles);
     else
         forwardDirect (x, f);
@@ -61,7 +70,9 @@ void FFTReal<float>::forward (const float* x, float* f) noexcept
 
 void FFTReal<float>::inverse (const float* f, float* x) noexcept
 {
-    if (twiddles != nullptr)
+    if (twiddles != nullptr && useAvx2 (length))
+        realfft::inverseTransformAvx2 (f, x, work.data(), *twiddles);
+    else if (twiddles != nullptr)
         realfft::inverseTransform (f, x, work.data(), *twiddles);
     else
         inverseDirect (f, x);

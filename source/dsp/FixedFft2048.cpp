@@ -10,5 +10,5 @@ FixedFft2048::FixedFft2048()
 
 void FixedFft2048::inverse (const float* f, float* x) noexcept
 {
-    realfft::inverseTransform<length / 2> (f, x, work.data(), twiddles);
+    realfft::inverseTransform<realfft::SseOps, length / 2> (f, x, work.data(), twiddles);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <xmmintrin.h>
 
 /** Runs one kind of module of several lines through one block: the modules whose block is
     steady side by side in SIMD lanes, the others (switching, ramping, cross-fading) one by
@@ -63,22 +64,68 @@ private:
         {
             const int length = std::min (chunkLength, numSamples - offset);
 
-            for (int lane = 0; lane < numLanes; ++lane)
-                for (int k = 0; k < length; ++k)
-                    interleaved[(size_t) (k * width + lane)] = laneBlocks[(size_t) lane][offset + k];
-
+            interleaveChunk (numLanes, offset, length);
             (path == LanePath::avx2 ? avx2Kernel : sse2Kernel) (set, interleaved.data(), length, numLanes);
-
-            for (int lane = 0; lane < numLanes; ++lane)
-                for (int k = 0; k < length; ++k)
-                    laneBlocks[(size_t) lane][offset + k] = interleaved[(size_t) (k * width + lane)];
+            deinterleaveChunk (numLanes, offset, length);
         }
 
         for (int lane = 0; lane < numLanes; ++lane)
             laneModules[(size_t) lane]->storeSteadyLane (set, lane, numSamples);
     }
 
+    // Samples move between the blocks and the chunk four lanes by four samples at a time,
+    // transposed in SSE registers; a group's last lanes past numLanes read silence.
+    void interleaveChunk (int numLanes, int offset, int length) noexcept
+    {
+        const int whole = length & ~3;
+        for (int lane = 0; lane < numLanes; lane += 4)
+        {
+            const float* rows[4];
+            for (int j = 0; j < 4; ++j)
+                rows[j] = lane + j < numLanes ? laneBlocks[(size_t) (lane + j)] + offset : silence.data();
+
+            float* frame = interleaved.data() + lane;
+            for (int k = 0; k < whole; k += 4, frame += 4 * width)
+            {
+                __m128 r0 = _mm_loadu_ps (rows[0] + k), r1 = _mm_loadu_ps (rows[1] + k);
+                __m128 r2 = _mm_loadu_ps (rows[2] + k), r3 = _mm_loadu_ps (rows[3] + k);
+                _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+                _mm_store_ps (frame, r0);
+                _mm_store_ps (frame + width, r1);
+                _mm_store_ps (frame + 2 * width, r2);
+                _mm_store_ps (frame + 3 * width, r3);
+            }
+            for (int k = whole; k < length; ++k)
+                for (int j = 0; j < 4; ++j)
+                    interleaved[(size_t) (k * width + lane + j)] = rows[j][k];
+        }
+    }
+
+    void deinterleaveChunk (int numLanes, int offset, int length) noexcept
+    {
+        const int whole = length & ~3;
+        for (int lane = 0; lane < numLanes; lane += 4)
+        {
+            const int rowsUsed = std::min (4, numLanes - lane);
+            const float* frame = interleaved.data() + lane;
+            for (int k = 0; k < whole; k += 4, frame += 4 * width)
+            {
+                __m128 r[4] = { _mm_load_ps (frame), _mm_load_ps (frame + width), _mm_load_ps (frame + 2 * width),
+                                _mm_load_ps (frame + 3 * width) };
+                _MM_TRANSPOSE4_PS (r[0], r[1], r[2], r[3]);
+                for (int j = 0; j < rowsUsed; ++j)
+                    _mm_storeu_ps (laneBlocks[(size_t) (lane + j)] + offset + k, r[j]);
+            }
+            for (int k = whole; k < length; ++k)
+                for (int j = 0; j < rowsUsed; ++j)
+                    laneBlocks[(size_t) (lane + j)][offset + k] = interleaved[(size_t) (k * width + lane + j)];
+        }
+    }
+
+    static_assert (width % 4 == 0, "lanes move in groups of four");
+
     Set set {};
+    std::array<float, chunkLength> silence {};
     alignas (64) std::array<float, chunkLength * width> interleaved {};
     std::array<Module*, width> laneModules {};
     std::array<float*, width> laneBlocks {};

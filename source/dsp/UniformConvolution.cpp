@@ -32,6 +32,7 @@ void UniformConvolution::prepare (int partitionSize, int kernelLength)
     }
     accumulator.allocate (fftSize);
     timeBuffer.allocate (fftSize);
+    products.assign (static_cast<size_t> (numTerms * partitions), SpectrumProduct {});
 
     fill = head = pieceLength = 0;
     live.fill (false);
@@ -124,22 +125,28 @@ void UniformConvolution::beginPiece (const ConvolutionInput& input, int n) noexc
     }
 }
 
-void UniformConvolution::computeTail (int half, int usedTerms) noexcept
+int UniformConvolution::listOlderPartitions (int half, int usedTerms) noexcept
 {
-    float* tail = tails[static_cast<size_t> (half)].data();
-    bool first = true;
+    int count = 0;
     for (int t = 0; t < usedTerms; ++t)
         if (live[static_cast<size_t> (t)])
             for (int j = 1; j < partitions; ++j)
-            {
-                if (first)
-                    spectrumMultiply (kernelPartition (half, t, j), slot (t, j), tail, fftSize);
-                else
-                    spectrumMultiplyAdd (kernelPartition (half, t, j), slot (t, j), tail, fftSize);
-                first = false;
-            }
-    if (first)
-        std::fill (tail, tail + fftSize, 0.0f);
+                products[static_cast<size_t> (count++)] = { kernelPartition (half, t, j), slot (t, j) };
+    return count;
+}
+
+int UniformConvolution::listFirstPartitions (int half, int usedTerms, int count) noexcept
+{
+    for (int t = 0; t < usedTerms; ++t)
+        if (live[static_cast<size_t> (t)])
+            products[static_cast<size_t> (count++)] = { kernelPartition (half, t, 0), slot (t, 0) };
+    return count;
+}
+
+void UniformConvolution::computeTail (int half, int usedTerms) noexcept
+{
+    spectrumSumOfProducts (products.data(), listOlderPartitions (half, usedTerms), nullptr,
+                           tails[static_cast<size_t> (half)].data(), fftSize);
     tailTerms[static_cast<size_t> (half)] = usedTerms;
     tailVersions[static_cast<size_t> (half)] = kernelVersions[static_cast<size_t> (half)];
 }
@@ -148,32 +155,32 @@ void UniformConvolution::convolveHalf (int half, int usedTerms, float* out) noex
 {
     const auto h = static_cast<size_t> (half);
     float* sum = accumulator.data();
+
+    // The sum of the older partitions' products is kept for the later pieces of the partition;
+    // the piece that ends the partition (every piece when blocks fill whole partitions) adds
+    // them in the same pass as the first partition's, in the same order.
     const float* base = nullptr;
+    int count = 0;
     if (partitions > 1)
     {
-        if (tailTerms[h] != usedTerms || tailVersions[h] != kernelVersions[h])
-            computeTail (half, usedTerms);
-        base = tails[h].data();
-    }
-
-    for (int t = 0; t < usedTerms; ++t)
-    {
-        if (! live[static_cast<size_t> (t)])
-            continue;
-        if (base == nullptr)
-            spectrumMultiply (kernelPartition (half, t, 0), slot (t, 0), sum, fftSize);
+        const bool tailKept = tailTerms[h] == usedTerms && tailVersions[h] == kernelVersions[h];
+        if (! tailKept && fill + pieceLength >= partition)
+            count = listOlderPartitions (half, usedTerms);
         else
-            spectrumMultiplyAddTo (kernelPartition (half, t, 0), slot (t, 0), base, sum, fftSize);
-        base = sum;
+        {
+            if (! tailKept)
+                computeTail (half, usedTerms);
+            base = tails[h].data();
+        }
     }
+    count = listFirstPartitions (half, usedTerms, count);
 
-    if (base == nullptr)
+    if (count == 0 && base == nullptr)
     {
         std::fill (out, out + pieceLength, 0.0f);
         return;
     }
-    if (base != sum)
-        std::copy (base, base + fftSize, sum);
+    spectrumSumOfProducts (products.data(), count, base, sum, fftSize);
 
     float* time = timeBuffer.data();
     fft->inverse (sum, time);

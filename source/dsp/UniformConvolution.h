@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/BinProducts.h"
 #include "dsp/FFT_float.h"
 #include "dsp/SampleBuffer.h"
 
@@ -94,6 +95,11 @@ private:
     float* slot (int term, int age) noexcept;
     float* kernelPartition (int half, int term, int index) noexcept;
     void restartTerm (int term) noexcept;
+    /** Lists the products of the older partitions of the live terms below usedTerms, term by
+        term; returns their number. */
+    int listOlderPartitions (int half, int usedTerms) noexcept;
+    /** Appends the first partition's products of those terms after count products. */
+    int listFirstPartitions (int half, int usedTerms, int count) noexcept;
     void computeTail (int half, int usedTerms) noexcept;
 
     int partition = 0, partitions = 0, fftSize = 0;
@@ -102,6 +108,7 @@ private:
     std::array<SampleBuffer, numTerms> windows, delayLines;
     std::array<SampleBuffer, numHalves> kernels, tails;
     SampleBuffer accumulator, timeBuffer;
+    std::vector<SpectrumProduct> products;
     std::array<bool, numTerms> live {};
     std::array<int, numTerms> history {};
     // The terms and the kernel version each half's sum of older partitions was made with;

@@ -470,6 +470,13 @@ private:
     bool mEnginePrepared = false;
     std::array<bool, maxInstances> mInstanceOn {}, mInstanceAudible {};
     std::array<float, maxInstances> mPreviousLeftGain {}, mPreviousRightGain {};
+    // Each line's volume and pan gains for the rows they were computed from.
+    struct LineMixGains
+    {
+        float volumeRow = -1.0f, panRow = -1.0f, volume = 0.0f, left = 0.0f, right = 0.0f;
+    };
+    std::array<LineMixGains, maxInstances> mLineMixGains {};
+    const LineMixGains& lineMixGains (int line);
     int mProcessedInstances = 2;
     std::array<bool, maxInstances> mSpectraShared {};
     std::array<LineModules, maxInstances> mModules, mReleasedModules;

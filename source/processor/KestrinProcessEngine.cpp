@@ -215,12 +215,23 @@ void KestrinProcess::runChains (int numStarted, int n)
         processAfterCompressor (mLineBuffers.getWritePointer (mChainLines[(size_t) i]), n, mChainLines[(size_t) i]);
 }
 
+const KestrinProcess::LineMixGains& KestrinProcess::lineMixGains (int line)
+{
+    auto& gains = mLineMixGains[(size_t) line];
+    const auto volumeRow = hostRow (line, rowChannelVol), panRow = hostRow (line, rowChannelPan);
+    if (volumeRow != gains.volumeRow || panRow != gains.panRow)
+    {
+        const auto pan = panGains (panRow);
+        gains = { volumeRow, panRow, channelVolumeGain (volumeRow), 0.0f, 0.0f };
+        gains.left = gains.volume * pan.left;
+        gains.right = gains.volume * pan.right;
+    }
+    return gains;
+}
+
 void KestrinProcess::mixLine (const juce::AudioBuffer<float>& buffer, int n, int line, int inputChannel, bool anySolo)
 {
     const auto index = (size_t) line;
-    auto* chain = mChainBuffer.getWritePointer (inputChannel);
-    juce::FloatVectorOperations::copy (chain, mLineBuffers.getReadPointer (line), n);
-
     const bool onChanged = mLineOnChanged[index];
     const bool on = mInstanceOn[index];
     const bool solo = hostRow (line, rowChannelSolo) != 0.0f;
@@ -233,29 +244,45 @@ void KestrinProcess::mixLine (const juce::AudioBuffer<float>& buffer, int n, int
         return;
 
     const bool stereo = buffer.getNumChannels() >= 2;
-    const auto volume = channelVolumeGain (hostRow (line, rowChannelVol));
+    const auto& gains = lineMixGains (line);
+    const bool ramped = onChanged || audibleChanged;
+    const float* samples = mLineBuffers.getReadPointer (line);
+    auto& remembered = line % 2 == 0 ? mPreviousLeftGain[index] : mPreviousRightGain[index];
+
+    // Steady gains: the line goes straight into the mix.
+    if (! ramped && (stereo ? mPreviousLeftGain[index] == gains.left && mPreviousRightGain[index] == gains.right
+                            : remembered == gains.volume))
+    {
+        if (stereo)
+        {
+            juce::FloatVectorOperations::addWithMultiply (mMixBuffer.getWritePointer (0), samples, gains.left, n);
+            juce::FloatVectorOperations::addWithMultiply (mMixBuffer.getWritePointer (1), samples, gains.right, n);
+        }
+        else
+        {
+            juce::FloatVectorOperations::addWithMultiply (mMixBuffer.getWritePointer (0), samples, gains.volume, n);
+        }
+        return;
+    }
+
+    auto* chain = mChainBuffer.getWritePointer (inputChannel);
+    juce::FloatVectorOperations::copy (chain, samples, n);
 
     if (stereo)
     {
-        const auto pan = panGains (hostRow (line, rowChannelPan));
-        const auto targetLeft = volume * pan.left;
-        const auto targetRight = volume * pan.right;
-
         juce::FloatVectorOperations::copy (mChainBuffer.getWritePointer (1 - inputChannel), chain, n);
-        applyRamp (mChainBuffer.getWritePointer (0), n, mPreviousLeftGain[index], targetLeft);
-        applyRamp (mChainBuffer.getWritePointer (1), n, mPreviousRightGain[index], targetRight);
-        mPreviousLeftGain[index] = targetLeft;
-        mPreviousRightGain[index] = targetRight;
+        applyRamp (mChainBuffer.getWritePointer (0), n, mPreviousLeftGain[index], gains.left);
+        applyRamp (mChainBuffer.getWritePointer (1), n, mPreviousRightGain[index], gains.right);
+        mPreviousLeftGain[index] = gains.left;
+        mPreviousRightGain[index] = gains.right;
     }
     else
     {
-        auto& remembered = line % 2 == 0 ? mPreviousLeftGain[index] : mPreviousRightGain[index];
-        applyRamp (chain, n, remembered, volume);
-        remembered = volume;
+        applyRamp (chain, n, remembered, gains.volume);
+        remembered = gains.volume;
     }
 
     const bool fadeIn = onChanged ? on : audible;
-    const bool ramped = onChanged || audibleChanged;
 
     for (int channel = 0; channel < (stereo ? 2 : 1); ++channel)
     {

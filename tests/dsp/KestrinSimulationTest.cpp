@@ -3,6 +3,7 @@
 #include "dsp/FFT_float.h"
 #include "dsp/KestrinSimulationHP.h"
 #include "foundation/SseLevel.h"
+#include "foundation/Utilities.h"
 
 #include <algorithm>
 #include <array>
@@ -226,6 +227,8 @@ class SimulationConvolution : public SimulationFixture, public ::testing::WithPa
 TEST_P (SimulationConvolution, OutputEqualsDirectLinearConvolutionOverVaryingBlocks)
 {
     const auto param = GetParam();
+    if (param.sseLevel > getSseLevel())
+        GTEST_SKIP() << "this CPU lacks SIMD level " << param.sseLevel;
     const ScopedSseLevel sse (param.sseLevel);
     createSimulation (48000, param.hostBlock);
     ASSERT_EQ (simulation->getPartitionSize(), param.partitionSize);
@@ -263,7 +266,9 @@ INSTANTIATE_TEST_SUITE_P (PartitionSizes, SimulationConvolution,
                           ::testing::Values (ConvolutionCase { 128, 2048, 256, 0.0f, 2 }, ConvolutionCase { 1024, 4096, 2048, 0.0f, 0 },
                                              ConvolutionCase { 2048, 8192, 4096, 0.0f, 2 }, ConvolutionCase { 128, 2048, 256, 0.5f, 0 },
                                              ConvolutionCase { 1024, 4096, 2048, 1.0f, 2 }, ConvolutionCase { 21, 2048, 128, 0.0f, 2 },
-                                             ConvolutionCase { 37, 2048, 128, 1.0f, 2 }, ConvolutionCase { 300, 4096, 1024, 0.5f, 0 }));
+                                             ConvolutionCase { 37, 2048, 128, 1.0f, 2 }, ConvolutionCase { 300, 4096, 1024, 0.5f, 0 },
+                                             ConvolutionCase { 128, 2048, 256, 1.0f, sseLevelAvx2 },
+                                             ConvolutionCase { 37, 2048, 128, 0.5f, sseLevelAvx2 }));
 
 /** x convolved with k[0], plus its square and cube (up to sample nonlinearEnd) with k[1] and k[2]. */
 std::vector<double> convolveTerms (const Samples& input, const std::array<Samples, 3>& kernels, size_t nonlinearEnd)

@@ -8,6 +8,8 @@
 
 #include "dsp/FFT_float.h"
 #include "dsp/FixedFft2048.h"
+#include "foundation/SseLevel.h"
+#include "foundation/Utilities.h"
 
 namespace
 {
@@ -200,6 +202,32 @@ TEST (RealFft, LengthThatIsNotAPowerOfTwoIsRoundedDown)
 {
     for (const auto& [requested, expected] : { std::pair { 3000, 2048 }, { 0, 1 }, { -5, 1 }, { 3, 2 } })
         EXPECT_EQ (FFT_Real_Lib::FFT_float (requested).getLength(), expected) << "requested " << requested;
+}
+
+/** The forward transform of x and the inverse of spectrum (written over a copy of it) at an SSE level. */
+std::pair<Samples, Samples> transformsAtLevel (int level, const Samples& x, const Samples& spectrum)
+{
+    const int previous = giSSELevel.exchange (level);
+    FFT_Real_Lib::FFT_float fft (static_cast<int> (x.size()));
+    Samples forward (x.size()), inverse = spectrum;
+    fft.forward (x.data(), forward.data());
+    fft.inverse (inverse.data(), inverse.data());
+    giSSELevel = previous;
+    return { forward, inverse };
+}
+
+TEST (RealFft, Avx2PassesGiveTheSsePassesValues)
+{
+    if (getSseLevel() < sseLevelAvx2)
+        GTEST_SKIP() << "this CPU lacks AVX2";
+
+    // Complex sizes with an even and an odd number of radix-4 passes, one with a four-lane middle pass only.
+    for (const int size : { 64, 128, 256, 512, 1024, 2048, 4096, 65536 })
+    {
+        const auto x = randomSamples (size, 7u + static_cast<unsigned> (size));
+        const auto spectrum = randomSamples (size, 8u + static_cast<unsigned> (size));
+        EXPECT_EQ (transformsAtLevel (sseLevelAvx2, x, spectrum), transformsAtLevel (2, x, spectrum)) << "size " << size;
+    }
 }
 
 TEST (FixedFft2048, InverseEqualsGeneralTransform)

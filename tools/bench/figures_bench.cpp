@@ -6,6 +6,8 @@
 //      at blocks of 64 to 1024 samples;
 //   3. prepareToPlay with 20 lines;
 //   4. the time from a parameter write to the first block whose output changes.
+// With --twenty-lines SECONDS it only runs the 20 lines for that many seconds of CPU time (for a
+// profiler) and prints their real-time factor.
 #include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>
 
@@ -21,10 +23,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <random>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -336,9 +340,32 @@ const char* verdict (bool met)
 }
 } // namespace
 
-int main()
+/** Runs the 20 lines with every module on for about cpuSeconds of CPU time. */
+void profileTwentyLines (double cpuSeconds)
+{
+    Session session (20, true);
+    session.settle (20);
+
+    int blocks = 0;
+    const auto cpuStart = threadCpuSeconds();
+    while (threadCpuSeconds() - cpuStart < cpuSeconds)
+    {
+        for (int block = 0; block < 100; ++block)
+            session.processOne();
+        blocks += 100;
+    }
+    std::printf ("20 lines, every module on: RTF %.1f\n", blocks * hostBlock / sampleRate / (threadCpuSeconds() - cpuStart));
+}
+
+int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
+
+    if (argc == 3 && std::string (argv[1]) == "--twenty-lines")
+    {
+        profileTwentyLines (std::max (1.0, std::atof (argv[2])));
+        return 0;
+    }
 
     std::printf ("Kestrin Velmora performance figures (one core; RTF = audio seconds per CPU second of the\n"
                  "processing thread; each figure is the best of %d runs)\n\n", repetitions);
