@@ -6,6 +6,8 @@
 //      at blocks of 64 to 1024 samples;
 //   3. prepareToPlay with 20 lines;
 //   4. the time from a parameter write to the first block whose output changes.
+// With --20-lines [seconds] only the first figure is measured, over the given audio seconds
+// per run (for profiling).
 #include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>
 
@@ -160,12 +162,12 @@ struct ProcessorFigures
     double prepareMs;
 };
 
-ProcessorFigures measureProcessor (int numLines, bool everythingOn)
+ProcessorFigures measureProcessor (int numLines, bool everythingOn, double seconds = timedSeconds)
 {
     Session session (numLines, everythingOn);
     session.settle (numLines);
 
-    const int numBlocks = (int) (timedSeconds * sampleRate / hostBlock);
+    const int numBlocks = (int) (seconds * sampleRate / hostBlock);
     double cpu = 1.0e9;
     for (int run = 0; run < repetitions; ++run)
     {
@@ -336,14 +338,24 @@ const char* verdict (bool met)
 }
 } // namespace
 
-int main()
+int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
+    const bool onlyTwentyLines = argc > 1 && juce::String (argv[1]) == "--20-lines";
+    const double seconds = onlyTwentyLines && argc > 2 ? juce::jmax (0.1, juce::String (argv[2]).getDoubleValue()) : timedSeconds;
 
     std::printf ("Kestrin Velmora performance figures (one core; RTF = audio seconds per CPU second of the\n"
                  "processing thread; each figure is the best of %d runs)\n\n", repetitions);
 
-    const auto full = measureProcessor (20, true);
+    const auto full = measureProcessor (20, true, seconds);
+    if (onlyTwentyLines)
+    {
+        std::printf ("processBlock at 48 kHz / 128-sample blocks      RTF      goal\n");
+        std::printf ("  20 lines, every module on               %9.1f   >= 20    %s\n", full.realTimeFactor,
+                     verdict (full.realTimeFactor >= 20.0));
+        return 0;
+    }
+
     const auto defaults = measureProcessor (2, false);
     std::printf ("processBlock at 48 kHz / 128-sample blocks      RTF      goal\n");
     std::printf ("  20 lines, every module on               %9.1f   >= 20    %s\n", full.realTimeFactor,
