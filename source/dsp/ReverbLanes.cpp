@@ -9,7 +9,8 @@
 
 namespace
 {
-constexpr int numCombs = ReverbLaneSet::numCombs;
+using Set = ReverbLaneSet;
+constexpr int numCombs = Set::numCombs;
 
 /** The first element of storage on a 64-byte boundary; storage holds 16 floats more than needed. */
 float* alignedStart (std::vector<float>& storage) noexcept
@@ -46,7 +47,7 @@ bool ReverbLanes::canRunInLanes (const ReverbModule& reverb, int numSamples) noe
 bool ReverbLanes::fits (const Group& group, const ReverbModule& reverb) const noexcept
 {
     const auto& r = reverb.settings;
-    return reverb.combMask == group.set.combMask && reverb.allPassMask == group.set.allPassMask
+    return &reverb.context == group.context && reverb.combMask == group.set.combMask && reverb.allPassMask == group.set.allPassMask
            && r.allPassLength == group.set.allPassLength
            && std::equal (r.combLengths.begin(), r.combLengths.end(), group.set.combLengths)
            && reverb.state.oddSampleNext == group.oddSampleNext;
@@ -86,6 +87,7 @@ void ReverbLanes::copyIn (Group& group, int lane, ReverbModule& reverb) noexcept
         set.allPassLength = reverb.settings.allPassLength;
         std::copy (reverb.settings.combLengths.begin(), reverb.settings.combLengths.end(), set.combLengths);
         group.oddSampleNext = reverb.state.oddSampleNext;
+        group.context = &reverb.context;
     }
 
     // Position q of the lane is the module's q + shift, so reads relative to the write position are the same.
@@ -179,6 +181,7 @@ ReverbLanes::Group* ReverbLanes::groupFor (ReverbModule* const* reverbs, int cou
     empty->set.allPassLength = reverb.settings.allPassLength;
     std::copy (reverb.settings.combLengths.begin(), reverb.settings.combLengths.end(), empty->set.combLengths);
     empty->oddSampleNext = reverb.state.oddSampleNext;
+    empty->context = &reverb.context;
 
     for (int i = candidate + 1; i < count; ++i)
         if (! isMember (*reverbs[i]) && canRunInLanes (*reverbs[i], 1) && fits (*empty, *reverbs[i]))
@@ -225,10 +228,47 @@ void ReverbLanes::process (ReverbModule* const* reverbs, float* const* blocks, i
             reverbs[i]->process (blocks[i], numSamples);
 }
 
-void ReverbLanes::runKernel (Group& group, int numPairs, LanePath path) noexcept
+void ReverbLanes::runKernel (Group& group, int numPairs, bool roomsOnly, LanePath path) noexcept
 {
+    group.set.roomsOnly = roomsOnly;
     (path == LanePath::avx2 ? processReverbLanesAvx2 : processReverbLanesSse2) (group.set, interleaved.data(), numPairs,
                                                                                lanesInUse (group));
+}
+
+void ReverbLanes::convertersIn (Group& group, int lane) noexcept
+{
+    auto& set = group.set;
+    const auto& reverb = *group.members[(size_t) lane];
+    const auto& s = reverb.state;
+
+    for (int i = 0; i < Set::oddHistory; ++i)
+    {
+        set.odd[i][lane] = s.decimatorLine.taps()[Set::oddHistory - 1 - i];
+        set.rooms[i][lane] = s.interpolatorLine.taps()[Set::roomHistory - 1 - i];
+    }
+    for (int i = 0; i < Set::evenHistory; ++i)
+        set.evens[i][lane] = s.evenRing[(size_t) ((s.evenIndex + i) % Set::evenHistory)];
+    set.decimatorSum[lane] = s.decimatorSum;
+}
+
+void ReverbLanes::convertersOut (Group& group, int lane, int numPairs) noexcept
+{
+    const auto& set = group.set;
+    auto& s = group.members[(size_t) lane]->state;
+    std::array<float, Set::oddHistory> odd {}, rooms {};
+
+    for (int i = 0; i < Set::oddHistory; ++i)
+    {
+        odd[(size_t) i] = set.odd[i][lane];
+        rooms[(size_t) i] = set.rooms[i][lane];
+    }
+    ReverbModule::refill (s.decimatorLine, odd.data(), numPairs);
+    ReverbModule::refill (s.interpolatorLine, rooms.data(), numPairs);
+
+    s.evenIndex = (s.evenIndex + numPairs) % Set::evenHistory;
+    for (int i = 0; i < Set::evenHistory; ++i)
+        s.evenRing[(size_t) ((s.evenIndex + i) % Set::evenHistory)] = set.evens[i][lane];
+    s.decimatorSum = set.decimatorSum[lane];
 }
 
 void ReverbLanes::runGroup (Group& group, float* const* blocks, int n, LanePath path) noexcept
@@ -238,10 +278,12 @@ void ReverbLanes::runGroup (Group& group, float* const* blocks, int n, LanePath 
     {
         for (int lane = 0; lane < width; ++lane)
             if (ReverbModule* reverb = group.members[(size_t) lane])
-                step (*reverb, lane, blocks[group.listIndex[(size_t) lane]], reverb->context.getRampTable());
+                step (*reverb, lane, blocks[group.listIndex[(size_t) lane]]);
     };
 
-    forEachMember ([&] (ReverbModule& reverb, int lane, float*, const float*)
+    const float* ramp = group.context->getRampTable();
+
+    forEachMember ([&] (ReverbModule& reverb, int lane, float*)
     {
         for (int k = 0; k < numCombs; ++k)
         {
@@ -249,14 +291,18 @@ void ReverbLanes::runGroup (Group& group, float* const* blocks, int n, LanePath 
             set.damping[k][lane] = reverb.settings.combDamping[(size_t) k];
             flushRunningState (set.combStates[k][lane]);
         }
-        group.roomInputSums[(size_t) lane] = 0.0f;
+        set.dryGain[lane] = reverb.settings.dryGain;
+        set.wetGain[lane] = reverb.settings.wetGain;
+        set.fadeOn[lane] = reverb.onOff.isOn() ? 1.0f : 0.0f;
+        set.fadePending[lane] = reverb.onOff.isFading() ? 1.0f : 0.0f;
+        set.roomInputSum[lane] = 0.0f;
     });
 
     int i = 0;
 
     if (group.oddSampleNext)
     {
-        forEachMember ([&] (ReverbModule& reverb, int, float* block, const float* ramp)
+        forEachMember ([&] (ReverbModule& reverb, int, float* block)
         {
             block[0] = reverb.onOff.mix (block[0], reverb.processOddSample (reverb.state, reverb.settings, block[0]), ramp[0]);
         });
@@ -265,43 +311,49 @@ void ReverbLanes::runGroup (Group& group, float* const* blocks, int n, LanePath 
         i = 1;
     }
 
-    while (n - i >= 2)
+    if (const int numPairs = (n - i) / 2; numPairs > 0)
     {
-        const int pairs = std::min ((n - i) / 2, chunkLength);
-        interleaved.fill (0.0f);
+        forEachMember ([&] (ReverbModule&, int lane, float*) { convertersIn (group, lane); });
 
-        forEachMember ([&] (ReverbModule& reverb, int lane, float* block, const float*)
+        for (int done = 0; done < numPairs; done += chunkLength)
         {
-            reverb.decimatePairs (reverb.state, block + i, pairs, scratch.data(), group.roomInputSums[(size_t) lane]);
-            for (int p = 0; p < pairs; ++p)
-                interleaved[(size_t) (p * width + lane)] = scratch[(size_t) p];
-        });
+            const int pairs = std::min (numPairs - done, chunkLength);
+            const int offset = i + 2 * done;
+            interleaved.fill (0.0f);
 
-        runKernel (group, pairs, path);
+            forEachMember ([&] (ReverbModule&, int lane, float* block)
+            {
+                for (int k = 0; k < 2 * pairs; ++k)
+                    interleaved[(size_t) (k * width + lane)] = block[offset + k];
+            });
 
-        forEachMember ([&] (ReverbModule& reverb, int lane, float* block, const float* ramp)
-        {
-            for (int p = 0; p < pairs; ++p)
-                scratch[(size_t) p] = interleaved[(size_t) (p * width + lane)];
-            reverb.interpolatePairs (reverb.state, reverb.settings, reverb.onOff, block + i, ramp + i, scratch.data(), pairs);
-        });
+            set.ramp = ramp + offset;
+            runKernel (group, pairs, false, path);
 
-        i += 2 * pairs;
+            forEachMember ([&] (ReverbModule&, int lane, float* block)
+            {
+                for (int k = 0; k < 2 * pairs; ++k)
+                    block[offset + k] = interleaved[(size_t) (k * width + lane)];
+            });
+        }
+
+        forEachMember ([&] (ReverbModule&, int lane, float*) { convertersOut (group, lane, numPairs); });
+        i += 2 * numPairs;
     }
 
     if (i < n)
     {
         // The room takes the even half; the write position moves on with the odd half of the next block.
         interleaved.fill (0.0f);
-        forEachMember ([&] (ReverbModule& reverb, int lane, float* block, const float*)
+        forEachMember ([&] (ReverbModule& reverb, int lane, float* block)
         {
-            interleaved[(size_t) lane] = reverb.decimateEvenSample (reverb.state, block[i], group.roomInputSums[(size_t) lane]);
+            interleaved[(size_t) lane] = reverb.decimateEvenSample (reverb.state, block[i], set.roomInputSum[lane]);
         });
 
-        runKernel (group, 1, path);
+        runKernel (group, 1, true, path);
         set.writePosition = (set.writePosition + 1) & set.combMask;
 
-        forEachMember ([&] (ReverbModule& reverb, int lane, float* block, const float* ramp)
+        forEachMember ([&] (ReverbModule& reverb, int lane, float* block)
         {
             const float x0 = block[i];
             block[i] = reverb.onOff.mix (x0, reverb.interpolateEvenSample (reverb.state, reverb.settings, x0, interleaved[(size_t) lane]), ramp[i]);
@@ -309,12 +361,12 @@ void ReverbLanes::runGroup (Group& group, float* const* blocks, int n, LanePath 
         group.oddSampleNext = true;
     }
 
-    forEachMember ([&] (ReverbModule& reverb, int lane, float*, const float*)
+    forEachMember ([&] (ReverbModule& reverb, int lane, float*)
     {
         reverb.state.oddSampleNext = group.oddSampleNext;
 
         // As in the module's process: a non-finite input starts the room again (the lane is given up).
-        if (! reverb.convertersAreFinite (group.roomInputSums[(size_t) lane]))
+        if (! reverb.convertersAreFinite (set.roomInputSum[lane]))
             reverb.reset();
 
         reverb.onOff.endBlock();

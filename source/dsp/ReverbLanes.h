@@ -6,12 +6,13 @@
 #include <array>
 #include <vector>
 
+class ChainContext;
 class ReverbModule;
 
 /** Runs the room reverbs of several lines through one block: reverbs of the same room (same
-    comb and all-pass lengths, same delay-line size, same half-sample phase) side by side in
-    SIMD lanes of a group, the others one by one through their own process. Each line's output
-    is bit for bit the one its module alone gives.
+    comb and all-pass lengths, same delay-line size, same half-sample phase, same ramp) side by
+    side in SIMD lanes of a group, converters, rooms and mix; the others one by one through
+    their own process. Each line's output is bit for bit the one its module alone gives.
 
     A reverb in a group keeps its delay memory and comb states in the group's lane-interleaved
     memory for as long as it stays there: it joins with its memory copied in (turned so that
@@ -37,7 +38,7 @@ public:
 
 private:
     static constexpr int width = ReverbLaneSet::maxLanes;
-    static constexpr int chunkLength = 64;
+    static constexpr int chunkLength = ReverbLaneSet::maxPairs;
 
     struct Group
     {
@@ -45,7 +46,7 @@ private:
         std::vector<float> combStorage, allPassStorage;
         std::array<ReverbModule*, width> members {};
         std::array<int, width> listIndex {};
-        std::array<float, width> roomInputSums {};
+        const ChainContext* context = nullptr;   // the members' (one ramp for all)
         int numMembers = 0;
         bool oddSampleNext = false;
     };
@@ -60,10 +61,12 @@ private:
     void copyOut (Group& group, int lane) noexcept;
     void freeLane (Group& group, int lane) noexcept;
     void runGroup (Group& group, float* const* blocks, int numSamples, LanePath path) noexcept;
-    void runKernel (Group& group, int numPairs, LanePath path) noexcept;
+    void runKernel (Group& group, int numPairs, bool roomsOnly, LanePath path) noexcept;
+    /** The converters' histories of the lane's module into the set, and back after numPairs pairs. */
+    static void convertersIn (Group& group, int lane) noexcept;
+    static void convertersOut (Group& group, int lane, int numPairs) noexcept;
     int lanesInUse (const Group& group) const noexcept;
 
     std::vector<Group> groups;
-    alignas (64) std::array<float, chunkLength * width> interleaved {};
-    std::array<float, chunkLength> scratch {};
+    alignas (64) std::array<float, 2 * chunkLength * width> interleaved {};
 };

@@ -1,6 +1,7 @@
 #include "dsp/ReverbModule.h"
 
 #include "dsp/InternalRate.h"
+#include "dsp/ReverbLaneSet.h"
 #include "dsp/StateFlush.h"
 #include "foundation/RowMapping.h"
 
@@ -21,16 +22,14 @@ const std::array<ReverbModule::RoomPreset, ReverbModule::numPresetRooms> roomPre
     { 7, 70, 78, 81, 42 },
 } };
 
-// Odd taps c1..c6 of the half-band filter; its centre tap is 0.5.
-constexpr std::array<float, 6> halfBandOddTaps { -0.016745748f, 0.024949558f, -0.037084162f,
-                                               0.057512864f, -0.10234974f, 0.31704789f };
+constexpr auto& halfBandOddTaps = ReverbLaneSet::halfBandOddTaps;
 
 // Per comb: delay offset (ms), feedback offset and damping offset.
 constexpr std::array<double, ReverbModule::numCombs> combOffsetsMs { 0, 6, 11, 18, 22, 28 };
 constexpr std::array<float, ReverbModule::numCombs> feedbackOffsets { 0.46f, 0.47f, 0.475f, 0.48f, 0.49f, 0.5f };
 constexpr std::array<float, ReverbModule::numCombs> dampingOffsets { 0.4482f, 0.4399f, 0.435f, 0.4316f, 0.4233f, 0.3735f };
 
-constexpr float allPassGain = 0.7f;
+constexpr float allPassGain = ReverbLaneSet::allPassGain;
 constexpr double allPassMs = 6.0;
 
 /** out[p] = sum over k of (history[p + 11 - k] + history[p + k]) * c_k for p < count, four
@@ -42,10 +41,10 @@ void halfBandSums (const float* history, int count, float* out) noexcept
     {
         __m128 sum = _mm_setzero_ps();
 
-        for (int k = 0; k < (int) halfBandOddTaps.size(); ++k)
+        for (int k = 0; k < 6; ++k)
         {
             const __m128 pair = _mm_add_ps (_mm_loadu_ps (history + p + 11 - k), _mm_loadu_ps (history + p + k));
-            sum = _mm_add_ps (sum, _mm_mul_ps (pair, _mm_set1_ps (halfBandOddTaps[(size_t) k])));
+            sum = _mm_add_ps (sum, _mm_mul_ps (pair, _mm_set1_ps (halfBandOddTaps[k])));
         }
 
         _mm_storeu_ps (out + p, sum);
@@ -275,7 +274,7 @@ float ReverbModule::halfBandSum (const HalfBandLine& line) noexcept
     const float* taps = line.taps();
     float sum = 0.0f;
 
-    for (size_t k = 0; k < halfBandOddTaps.size(); ++k)
+    for (int k = 0; k < 6; ++k)
         sum += (taps[k] + taps[halfBandTaps - 1 - k]) * halfBandOddTaps[k];
 
     return sum;
