@@ -219,13 +219,14 @@ void ReverbLanes::process (ReverbModule* const* reverbs, float* const* blocks, i
     if (lanes)
         joinGroups (reverbs, count, numSamples);
 
-    for (auto& group : groups)
-        if (group.numMembers > 0)
-            runGroup (group, blocks, numSamples, path);
-
+    // The others first: a group's block can end with a member's reset, which takes it out.
     for (int i = 0; i < count; ++i)
         if (! isMember (*reverbs[i]))
             reverbs[i]->process (blocks[i], numSamples);
+
+    for (auto& group : groups)
+        if (group.numMembers > 0)
+            runGroup (group, blocks, numSamples, path);
 }
 
 void ReverbLanes::runKernel (Group& group, int numPairs, bool roomsOnly, LanePath path) noexcept

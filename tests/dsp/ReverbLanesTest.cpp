@@ -59,3 +59,57 @@ TEST_P (ReverbLanesPath, EveryLaneEqualsItsModuleRunAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P (Paths, ReverbLanesPath, testing::Values (LanePath::sse2, LanePath::avx2), lanePathName);
+
+namespace
+{
+/** Four reverbs of one room over blocks of 256; line 1's input holds a NaN in block 5. */
+std::vector<std::vector<float>> renderWithNonFiniteInput (LanePath path, bool alone)
+{
+    constexpr int numLines = 4, blockLength = 256, numBlocks = 40;
+    FakeChainContext context;
+    context.setBlockLength (blockLength);
+    std::vector<std::unique_ptr<LaneLine<ReverbModule>>> lines;
+    std::vector<ReverbModule*> modules;
+    std::vector<std::vector<float>> signals;
+    const LaneCase laneCase { "room 2", reverbRows (true, 2, 0.8f), {}, 0.5f };
+
+    for (int line = 0; line < numLines; ++line)
+    {
+        lines.push_back (std::make_unique<LaneLine<ReverbModule>> (laneCase, context, 96000.0));
+        modules.push_back (&lines.back()->module);
+        signals.push_back (laneInput (line, blockLength * numBlocks, 0.5f, 96000.0));
+    }
+    signals[1][5 * blockLength + 77] = std::nanf ("");
+
+    ReverbLanes lanes;
+    lanes.prepare (96000.0, numLines);
+    std::vector<float*> blocks (numLines);
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        for (int line = 0; line < numLines; ++line)
+            blocks[(size_t) line] = signals[(size_t) line].data() + block * blockLength;
+
+        if (alone)
+            for (int line = 0; line < numLines; ++line)
+                modules[(size_t) line]->process (blocks[(size_t) line], blockLength);
+        else
+            lanes.process (modules.data(), blocks.data(), numLines, blockLength, path);
+    }
+    return signals;
+}
+} // namespace
+
+// The line with the NaN starts its room again, as alone; the others never see it.
+TEST_P (ReverbLanesPath, NonFiniteInputRestartsOnlyItsOwnLane)
+{
+    const auto expected = renderWithNonFiniteInput (LanePath::plain, true);
+    const auto actual = renderWithNonFiniteInput (GetParam(), false);
+
+    for (size_t line = 0; line < expected.size(); ++line)
+        for (size_t k = 0; k < expected[line].size(); ++k)
+            ASSERT_TRUE (actual[line][k] == expected[line][k] || (std::isnan (actual[line][k]) && std::isnan (expected[line][k])))
+                << "line " << line << ", sample " << k << ": " << actual[line][k] << " for " << expected[line][k];
+
+    EXPECT_TRUE (std::isfinite (expected[1].back()));
+}
