@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <xmmintrin.h>
 
 namespace
 {
@@ -17,6 +18,49 @@ float* alignedStart (std::vector<float>& storage) noexcept
 {
     const auto address = reinterpret_cast<std::uintptr_t> (storage.data());
     return storage.data() + ((64 - address % 64) % 64) / sizeof (float);
+}
+/** Samples [0, length) of four blocks into four adjacent lanes of the frames at to. */
+void interleaveFour (const std::array<const float*, 4>& from, float* to, int length) noexcept
+{
+    constexpr int width = ReverbLaneSet::maxLanes;
+    int k = 0;
+
+    for (; k + 4 <= length; k += 4)
+    {
+        __m128 a = _mm_loadu_ps (from[0] + k), b = _mm_loadu_ps (from[1] + k);
+        __m128 c = _mm_loadu_ps (from[2] + k), d = _mm_loadu_ps (from[3] + k);
+        _MM_TRANSPOSE4_PS (a, b, c, d);
+        _mm_storeu_ps (to + k * width, a);
+        _mm_storeu_ps (to + (k + 1) * width, b);
+        _mm_storeu_ps (to + (k + 2) * width, c);
+        _mm_storeu_ps (to + (k + 3) * width, d);
+    }
+
+    for (; k < length; ++k)
+        for (size_t j = 0; j < 4; ++j)
+            to[k * width + (int) j] = from[j][k];
+}
+
+/** The reverse of interleaveFour. */
+void deinterleaveFour (const float* from, const std::array<float*, 4>& to, int length) noexcept
+{
+    constexpr int width = ReverbLaneSet::maxLanes;
+    int k = 0;
+
+    for (; k + 4 <= length; k += 4)
+    {
+        __m128 a = _mm_loadu_ps (from + k * width), b = _mm_loadu_ps (from + (k + 1) * width);
+        __m128 c = _mm_loadu_ps (from + (k + 2) * width), d = _mm_loadu_ps (from + (k + 3) * width);
+        _MM_TRANSPOSE4_PS (a, b, c, d);
+        _mm_storeu_ps (to[0] + k, a);
+        _mm_storeu_ps (to[1] + k, b);
+        _mm_storeu_ps (to[2] + k, c);
+        _mm_storeu_ps (to[3] + k, d);
+    }
+
+    for (; k < length; ++k)
+        for (size_t j = 0; j < 4; ++j)
+            to[j][k] = from[k * width + (int) j];
 }
 } // namespace
 
@@ -272,6 +316,28 @@ void ReverbLanes::convertersOut (Group& group, int lane, int numPairs) noexcept
     s.decimatorSum = set.decimatorSum[lane];
 }
 
+void ReverbLanes::transpose (const Group& group, float* const* blocks, int offset, int length, bool intoLanes) noexcept
+{
+    // Lanes without a line read silence and write to a scratch block.
+    for (int first = 0; first < width; first += 4)
+    {
+        std::array<const float*, 4> from {};
+        std::array<float*, 4> to {};
+
+        for (int j = 0; j < 4; ++j)
+        {
+            const int listIndex = group.members[(size_t) (first + j)] != nullptr ? group.listIndex[(size_t) (first + j)] : -1;
+            from[(size_t) j] = listIndex >= 0 ? blocks[listIndex] + offset : silence.data();
+            to[(size_t) j] = listIndex >= 0 ? blocks[listIndex] + offset : sink.data();
+        }
+
+        if (intoLanes)
+            interleaveFour (from, interleaved.data() + first, length);
+        else
+            deinterleaveFour (interleaved.data() + first, to, length);
+    }
+}
+
 void ReverbLanes::runGroup (Group& group, float* const* blocks, int n, LanePath path) noexcept
 {
     auto& set = group.set;
@@ -320,22 +386,10 @@ void ReverbLanes::runGroup (Group& group, float* const* blocks, int n, LanePath 
         {
             const int pairs = std::min (numPairs - done, chunkLength);
             const int offset = i + 2 * done;
-            interleaved.fill (0.0f);
-
-            forEachMember ([&] (ReverbModule&, int lane, float* block)
-            {
-                for (int k = 0; k < 2 * pairs; ++k)
-                    interleaved[(size_t) (k * width + lane)] = block[offset + k];
-            });
-
+            transpose (group, blocks, offset, 2 * pairs, true);
             set.ramp = ramp + offset;
             runKernel (group, pairs, false, path);
-
-            forEachMember ([&] (ReverbModule&, int lane, float* block)
-            {
-                for (int k = 0; k < 2 * pairs; ++k)
-                    block[offset + k] = interleaved[(size_t) (k * width + lane)];
-            });
+            transpose (group, blocks, offset, 2 * pairs, false);
         }
 
         forEachMember ([&] (ReverbModule&, int lane, float*) { convertersOut (group, lane, numPairs); });

@@ -68,5 +68,9 @@ private:
     int lanesInUse (const Group& group) const noexcept;
 
     std::vector<Group> groups;
+    /** Samples [offset, offset + length) of the members' blocks into the interleaved frames or back. */
+    void transpose (const Group& group, float* const* blocks, int offset, int length, bool intoLanes) noexcept;
+
     alignas (64) std::array<float, 2 * chunkLength * width> interleaved {};
+    std::array<float, 2 * chunkLength> silence {}, sink {};
 };
