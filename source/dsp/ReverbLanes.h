@@ -66,11 +66,10 @@ private:
     static void convertersIn (Group& group, int lane) noexcept;
     static void convertersOut (Group& group, int lane, int numPairs) noexcept;
     int lanesInUse (const Group& group) const noexcept;
-
-    std::vector<Group> groups;
     /** Samples [offset, offset + length) of the members' blocks into the interleaved frames or back. */
     void transpose (const Group& group, float* const* blocks, int offset, int length, bool intoLanes) noexcept;
 
+    std::vector<Group> groups;
     alignas (64) std::array<float, 2 * chunkLength * width> interleaved {};
     std::array<float, 2 * chunkLength> silence {}, sink {};
 };
