@@ -6,6 +6,7 @@
 #include "dsp/EqualizerLaneSet.h"
 #include "dsp/ExciterLaneSet.h"
 #include "dsp/PowerAmpLaneSet.h"
+#include "dsp/ReverbLaneSet.h"
 
 #include <immintrin.h>
 
@@ -53,6 +54,7 @@ struct Avx2
 #include "dsp/EqualizerLaneKernel.h"
 #include "dsp/ExciterLaneKernel.h"
 #include "dsp/PowerAmpLaneKernel.h"
+#include "dsp/ReverbLaneKernel.h"
 
 void processPowerAmpLanesAvx2 (PowerAmpLaneSet& set, float* interleaved, int numSamples, int numLanes) noexcept
 {
@@ -72,4 +74,9 @@ void processExciterLanesAvx2 (ExciterLaneSet& set, float* interleaved, int numSa
 void processCompressorLanesAvx2 (CompressorLaneSet& set, float* interleaved, int numSamples, int numLanes) noexcept
 {
     runLaneKernel<Avx2, CompressorLaneKernel> (set, interleaved, numSamples, numLanes);
+}
+
+void processReverbLanesAvx2 (ReverbLaneSet& set, float* interleaved, int numPairs, int numLanes) noexcept
+{
+    runLaneKernel<Avx2, ReverbLaneKernel> (set, interleaved, numPairs, numLanes);
 }

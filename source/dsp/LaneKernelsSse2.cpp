@@ -3,6 +3,7 @@
 #include "dsp/EqualizerLaneSet.h"
 #include "dsp/ExciterLaneSet.h"
 #include "dsp/PowerAmpLaneSet.h"
+#include "dsp/ReverbLaneSet.h"
 
 #include <emmintrin.h>
 
@@ -51,6 +52,7 @@ struct Sse2
 #include "dsp/EqualizerLaneKernel.h"
 #include "dsp/ExciterLaneKernel.h"
 #include "dsp/PowerAmpLaneKernel.h"
+#include "dsp/ReverbLaneKernel.h"
 
 void processPowerAmpLanesSse2 (PowerAmpLaneSet& set, float* interleaved, int numSamples, int numLanes) noexcept
 {
@@ -70,4 +72,9 @@ void processExciterLanesSse2 (ExciterLaneSet& set, float* interleaved, int numSa
 void processCompressorLanesSse2 (CompressorLaneSet& set, float* interleaved, int numSamples, int numLanes) noexcept
 {
     runLaneKernel<Sse2, CompressorLaneKernel> (set, interleaved, numSamples, numLanes);
+}
+
+void processReverbLanesSse2 (ReverbLaneSet& set, float* interleaved, int numPairs, int numLanes) noexcept
+{
+    runLaneKernel<Sse2, ReverbLaneKernel> (set, interleaved, numPairs, numLanes);
 }

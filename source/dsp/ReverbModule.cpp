@@ -1,6 +1,7 @@
 #include "dsp/ReverbModule.h"
 
 #include "dsp/InternalRate.h"
+#include "dsp/ReverbLaneSet.h"
 #include "dsp/StateFlush.h"
 #include "foundation/RowMapping.h"
 
@@ -21,16 +22,14 @@ const std::array<ReverbModule::RoomPreset, ReverbModule::numPresetRooms> roomPre
     { 7, 70, 78, 81, 42 },
 } };
 
-// Odd taps c1..c6 of the half-band filter; its centre tap is 0.5.
-constexpr std::array<float, 6> halfBandOddTaps { -0.016745748f, 0.024949558f, -0.037084162f,
-                                               0.057512864f, -0.10234974f, 0.31704789f };
+constexpr auto& halfBandOddTaps = ReverbLaneSet::halfBandOddTaps;
 
 // Per comb: delay offset (ms), feedback offset and damping offset.
 constexpr std::array<double, ReverbModule::numCombs> combOffsetsMs { 0, 6, 11, 18, 22, 28 };
 constexpr std::array<float, ReverbModule::numCombs> feedbackOffsets { 0.46f, 0.47f, 0.475f, 0.48f, 0.49f, 0.5f };
 constexpr std::array<float, ReverbModule::numCombs> dampingOffsets { 0.4482f, 0.4399f, 0.435f, 0.4316f, 0.4233f, 0.3735f };
 
-constexpr float allPassGain = 0.7f;
+constexpr float allPassGain = ReverbLaneSet::allPassGain;
 constexpr double allPassMs = 6.0;
 
 /** out[p] = sum over k of (history[p + 11 - k] + history[p + k]) * c_k for p < count, four
@@ -42,10 +41,10 @@ void halfBandSums (const float* history, int count, float* out) noexcept
     {
         __m128 sum = _mm_setzero_ps();
 
-        for (int k = 0; k < (int) halfBandOddTaps.size(); ++k)
+        for (int k = 0; k < 6; ++k)
         {
             const __m128 pair = _mm_add_ps (_mm_loadu_ps (history + p + 11 - k), _mm_loadu_ps (history + p + k));
-            sum = _mm_add_ps (sum, _mm_mul_ps (pair, _mm_set1_ps (halfBandOddTaps[(size_t) k])));
+            sum = _mm_add_ps (sum, _mm_mul_ps (pair, _mm_set1_ps (halfBandOddTaps[k])));
         }
 
         _mm_storeu_ps (out + p, sum);
@@ -100,23 +99,28 @@ int ReverbModule::getCombLength (int comb) const noexcept
     return settings.combLengths[(size_t) std::clamp (comb, 0, numCombs - 1)];
 }
 
+std::array<int, 2> ReverbModule::delayLineLengths (double halfRate) noexcept
+{
+    constexpr int unlimited = 1 << 30;
+    const int longestComb = delayLength (70.0 + combOffsetsMs.back(), halfRate, unlimited);
+    return { powerOfTwoFrom (longestComb + 2), powerOfTwoFrom (delayLength (allPassMs, halfRate, unlimited) + 1) };
+}
+
 void ReverbModule::prepare (double internalRate)
 {
     halfRate = checkedInternalRate (internalRate, "ReverbModule") / 2.0;
+    const auto [combLength, allPassLength] = delayLineLengths (halfRate);
 
-    constexpr int unlimited = 1 << 30;
-    const int longestComb = delayLength (70.0 + combOffsetsMs.back(), halfRate, unlimited);
-    const int combLength = powerOfTwoFrom (longestComb + 2);
-    const int allPassLength = powerOfTwoFrom (delayLength (allPassMs, halfRate, unlimited) + 1);
-
-    // New line lengths start from silence; the same lengths keep the memory as it is.
-    if (combMask != combLength - 1 || allPassMask != allPassLength - 1)
+    // New line lengths start from silence; the same lengths keep the memory as it is, unless
+    // it was held in lanes.
+    if (combMask != combLength - 1 || allPassMask != allPassLength - 1 || laneGroup >= 0)
     {
         combMemory.assign ((size_t) (numCombs * combLength), 0.0f);
         allPassMemory.assign ((size_t) allPassLength, 0.0f);
         combMask = combLength - 1;
         allPassMask = allPassLength - 1;
         state = {};
+        laneGroup = -1;
     }
 
     updateRoom();
@@ -128,6 +132,7 @@ void ReverbModule::reset() noexcept
     std::fill (allPassMemory.begin(), allPassMemory.end(), 0.0f);
 
     state = {};
+    laneGroup = -1;
 }
 
 void ReverbModule::setParameter (int row) noexcept
@@ -253,12 +258,23 @@ void ReverbModule::push (HalfBandLine& line, float newest) noexcept
     line.values[(size_t) line.newest] = line.values[(size_t) (line.newest + halfBandTaps)] = newest;
 }
 
+void ReverbModule::refill (HalfBandLine& line, const float* oldestToNewest, int numPushes) noexcept
+{
+    line.newest = (line.newest + halfBandTaps - numPushes % halfBandTaps) % halfBandTaps;
+
+    for (int k = 0; k < halfBandTaps; ++k)
+    {
+        const auto slot = (size_t) ((line.newest + k) % halfBandTaps);
+        line.values[slot] = line.values[slot + halfBandTaps] = oldestToNewest[halfBandTaps - 1 - k];
+    }
+}
+
 float ReverbModule::halfBandSum (const HalfBandLine& line) noexcept
 {
     const float* taps = line.taps();
     float sum = 0.0f;
 
-    for (size_t k = 0; k < halfBandOddTaps.size(); ++k)
+    for (int k = 0; k < 6; ++k)
         sum += (taps[k] + taps[halfBandTaps - 1 - k]) * halfBandOddTaps[k];
 
     return sum;
@@ -286,14 +302,18 @@ inline float ReverbModule::runRoom (std::array<float, numCombs>& combStates, int
     return (a - allPassGain * written) * 0.1666f * 2.0f;
 }
 
-float ReverbModule::processEvenSample (StreamState& s, const RoomSettings& r, float x0, float& roomInputSum) noexcept
+float ReverbModule::decimateEvenSample (StreamState& s, float x0, float& roomInputSum) noexcept
 {
     s.evenRing[(size_t) s.evenIndex] = x0;
     s.evenIndex = s.evenIndex + 1 == evenRingLength ? 0 : s.evenIndex + 1;
     const float decimated = 0.5f * s.evenRing[(size_t) s.evenIndex] + s.decimatorSum;
     roomInputSum += decimated;
+    return decimated;
+}
 
-    push (s.interpolatorLine, runRoom (s.combStates, s.writePosition, r, decimated));
+float ReverbModule::interpolateEvenSample (StreamState& s, const RoomSettings& r, float x0, float roomOutput) noexcept
+{
+    push (s.interpolatorLine, roomOutput);
     return x0 * r.dryGain + 0.5f * r.wetGain * s.interpolatorLine.taps()[6];
 }
 
@@ -301,27 +321,22 @@ float ReverbModule::processOddSample (StreamState& s, const RoomSettings& r, flo
 {
     push (s.decimatorLine, x1);
     s.decimatorSum = halfBandSum (s.decimatorLine);
-    s.writePosition = (s.writePosition - 1) & combMask;
     return x1 * r.dryGain + r.wetGain * halfBandSum (s.interpolatorLine);
 }
 
-void ReverbModule::processPairs (StreamState& s, const RoomSettings& r, const OnOffFade& fade, float* block,
-                                 const float* ramp, int numPairs, float& roomInputSum) noexcept
+void ReverbModule::decimatePairs (StreamState& s, const float* block, int numPairs, float* decimated,
+                                  float& roomInputSum) noexcept
 {
     constexpr int history = halfBandTaps - 1;
-    constexpr int padded = pairChunk + history + 4;
 
-    // odd[i] and rooms[i] hold the odd input and the room output of pair i - 11; evens[i] the
-    // even input of pair i - 6. The older values come from the rings.
-    std::array<float, padded> odd {}, rooms {};
+    // odd[i] holds the odd input of pair i - 11, evens[i] the even input of pair i - 6; the
+    // older values come from the rings.
+    std::array<float, pairChunk + history + 4> odd {};
     std::array<float, pairChunk + evenRingLength> evens {};
-    std::array<float, pairChunk + 4> decimatorSums {}, interpolated {};
+    std::array<float, pairChunk + 4> decimatorSums {};
 
     for (int i = 0; i < history; ++i)
-    {
         odd[(size_t) i] = s.decimatorLine.taps()[history - 1 - i];
-        rooms[(size_t) i] = s.interpolatorLine.taps()[history - 1 - i];
-    }
 
     for (int i = 0; i < evenRingLength - 1; ++i)
         evens[(size_t) i] = s.evenRing[(size_t) ((s.evenIndex + 1 + i) % evenRingLength)];
@@ -336,23 +351,38 @@ void ReverbModule::processPairs (StreamState& s, const RoomSettings& r, const On
     decimatorSums[0] = s.decimatorSum;
     halfBandSums (odd.data(), numPairs, decimatorSums.data() + 1);
 
-    // Locals: a store to the delay memory could otherwise be the comb states' or the position's.
-    auto combStates = s.combStates;
-    int writePosition = s.writePosition;
     float inputSum = roomInputSum;
 
     for (int p = 0; p < numPairs; ++p)
     {
-        const float decimated = 0.5f * evens[(size_t) p] + decimatorSums[(size_t) p];
-        inputSum += decimated;
-        rooms[(size_t) (p + history)] = runRoom (combStates, writePosition, r, decimated);
-        writePosition = (writePosition - 1) & combMask;
+        decimated[p] = 0.5f * evens[(size_t) p] + decimatorSums[(size_t) p];
+        inputSum += decimated[p];
     }
 
-    s.combStates = combStates;
-    s.writePosition = writePosition;
     roomInputSum = inputSum;
 
+    // The rings end as numPairs pushes would leave them.
+    s.evenIndex = (s.evenIndex + numPairs) % evenRingLength;
+    for (int i = 0; i < evenRingLength; ++i)
+        s.evenRing[(size_t) ((s.evenIndex + i) % evenRingLength)] = evens[(size_t) (numPairs - 1 + i)];
+    refill (s.decimatorLine, odd.data() + numPairs - 1, numPairs);
+
+    s.decimatorSum = decimatorSums[(size_t) numPairs];
+}
+
+void ReverbModule::interpolatePairs (StreamState& s, const RoomSettings& r, const OnOffFade& fade, float* block,
+                                     const float* ramp, const float* roomOutputs, int numPairs) noexcept
+{
+    constexpr int history = halfBandTaps - 1;
+
+    // rooms[i] holds the room output of pair i - 11; the older values come from the ring.
+    std::array<float, pairChunk + history + 4> rooms {};
+    std::array<float, pairChunk + 4> interpolated {};
+
+    for (int i = 0; i < history; ++i)
+        rooms[(size_t) i] = s.interpolatorLine.taps()[history - 1 - i];
+
+    std::copy (roomOutputs, roomOutputs + numPairs, rooms.begin() + history);
     halfBandSums (rooms.data(), numPairs, interpolated.data());
 
     for (int p = 0; p < numPairs; ++p)
@@ -363,14 +393,9 @@ void ReverbModule::processPairs (StreamState& s, const RoomSettings& r, const On
         const float oddOut = x1 * r.dryGain + r.wetGain * interpolated[(size_t) p];
         pair[0] = fade.mix (x0, even, ramp[2 * p]);
         pair[1] = fade.mix (x1, oddOut, ramp[2 * p + 1]);
-
-        s.evenRing[(size_t) s.evenIndex] = x0;
-        s.evenIndex = s.evenIndex + 1 == evenRingLength ? 0 : s.evenIndex + 1;
-        push (s.decimatorLine, x1);
-        push (s.interpolatorLine, rooms[(size_t) (p + history)]);
     }
 
-    s.decimatorSum = decimatorSums[(size_t) numPairs];
+    refill (s.interpolatorLine, rooms.data() + numPairs - 1, numPairs);
 }
 
 bool ReverbModule::convertersAreFinite (float roomInputSum) const noexcept
@@ -403,6 +428,7 @@ void ReverbModule::process (float* block, int n) noexcept
     if (s.oddSampleNext)
     {
         block[0] = fade.mix (block[0], processOddSample (s, r, block[0]), ramp[0]);
+        s.writePosition = (s.writePosition - 1) & combMask;
         s.oddSampleNext = false;
         i = 1;
     }
@@ -410,13 +436,31 @@ void ReverbModule::process (float* block, int n) noexcept
     while (n - i >= 2)
     {
         const int pairs = std::min ((n - i) / 2, (int) pairChunk);
-        processPairs (s, r, fade, block + i, ramp + i, pairs, roomInputSum);
+        std::array<float, pairChunk> decimated, rooms;
+        decimatePairs (s, block + i, pairs, decimated.data(), roomInputSum);
+
+        // Locals: a store to the delay memory could otherwise be the comb states' or the position's.
+        auto combStates = s.combStates;
+        int writePosition = s.writePosition;
+
+        for (int p = 0; p < pairs; ++p)
+        {
+            rooms[(size_t) p] = runRoom (combStates, writePosition, r, decimated[(size_t) p]);
+            writePosition = (writePosition - 1) & combMask;
+        }
+
+        s.combStates = combStates;
+        s.writePosition = writePosition;
+
+        interpolatePairs (s, r, fade, block + i, ramp + i, rooms.data(), pairs);
         i += 2 * pairs;
     }
 
     if (i < n)
     {
-        block[i] = fade.mix (block[i], processEvenSample (s, r, block[i], roomInputSum), ramp[i]);
+        const float x0 = block[i];
+        const float roomOutput = runRoom (s.combStates, s.writePosition, r, decimateEvenSample (s, x0, roomInputSum));
+        block[i] = fade.mix (x0, interpolateEvenSample (s, r, x0, roomOutput), ramp[i]);
         s.oddSampleNext = true;
     }
 

@@ -78,6 +78,8 @@ public:
     int getAllPassLength() const noexcept { return settings.allPassLength; }
 
 private:
+    friend class ReverbLanes;
+
     static constexpr int halfBandTaps = 12;
     static constexpr int evenRingLength = 7;
     static constexpr int pairChunk = 64;
@@ -116,15 +118,27 @@ private:
         bool oddSampleNext = false;
     };
 
+    /** The comb and all-pass delay-line lengths (powers of two) at half the given internal rate. */
+    static std::array<int, 2> delayLineLengths (double halfRate) noexcept;
     void updateRoom() noexcept;
     void storeCustomValue (float& custom, float value) noexcept;
     static void push (HalfBandLine& line, float newest) noexcept;
+    /** The line as numPushes pushes (one or more) would leave it, the last halfBandTaps
+        values pushed being oldestToNewest[0..11]. */
+    static void refill (HalfBandLine& line, const float* oldestToNewest, int numPushes) noexcept;
     static float halfBandSum (const HalfBandLine& line) noexcept;
-    float processEvenSample (StreamState& s, const RoomSettings& r, float x0, float& roomInputSum) noexcept;
+    /** The input half of an even sample: the decimator's output, the room's input. */
+    float decimateEvenSample (StreamState& s, float x0, float& roomInputSum) noexcept;
+    /** The output half of an even sample, once the room has taken the decimated value. */
+    float interpolateEvenSample (StreamState& s, const RoomSettings& r, float x0, float roomOutput) noexcept;
+    /** An odd sample; the caller then moves the write position on. */
     float processOddSample (StreamState& s, const RoomSettings& r, float x1) noexcept;
     float runRoom (std::array<float, numCombs>& combStates, int writePosition, const RoomSettings& r, float input) noexcept;
-    void processPairs (StreamState& s, const RoomSettings& r, const OnOffFade& fade, float* block,
-                       const float* ramp, int numPairs, float& roomInputSum) noexcept;
+    /** The room inputs of numPairs pairs (at most pairChunk) into decimated. */
+    static void decimatePairs (StreamState& s, const float* block, int numPairs, float* decimated, float& roomInputSum) noexcept;
+    /** The output of numPairs pairs in place from the room outputs. */
+    static void interpolatePairs (StreamState& s, const RoomSettings& r, const OnOffFade& fade, float* block,
+                                  const float* ramp, const float* rooms, int numPairs) noexcept;
     bool convertersAreFinite (float roomInputSum) const noexcept;
 
     ChainContext& context;
@@ -141,4 +155,8 @@ private:
     RoomSettings settings {};
     StreamState state {};
     double halfRate = 0.0;
+
+    // The lane of a ReverbLanes group that holds the delay memory and comb states instead
+    // (group -1: none). A reset or prepare gives it up.
+    int laneGroup = -1, lane = -1;
 };

@@ -23,6 +23,7 @@
 #include "processor/PresetHost.h"
 #include "dsp/EqualizerLanes.h"
 #include "dsp/CompressorLanes.h"
+#include "dsp/ReverbLanes.h"
 #include "dsp/ExciterLanes.h"
 #include "dsp/PowerAmpLanes.h"
 #include "dsp/SampleDelay.h"
@@ -362,8 +363,8 @@ private:
     /** The line's cabinet; its power amp runs here when powerAmpDone is false and the
         cabinet's path needs it. */
     void runCabinet (float* samples, int numSamples, int line, bool powerAmpDone);
-    /** The line's compressor and reverb. */
-    void processAfterCompressor (float* samples, int numSamples, int line);
+    /** The line's compressor's gain reduction for the editor. */
+    void updateGainReduction (int line);
     void deleteReleasedModules();
     void notifyImpulseUpdated (int line);
     void prepareEngine (int maxInternalBlock);
@@ -373,7 +374,7 @@ private:
     /** Copies the input of a line that is on or switching into its line buffer; false when it is silent. */
     bool startLine (const juce::AudioBuffer<float>& buffer, int numSamples, int line, int inputChannel);
     /** Runs the started lines' chains in their line buffers, module by module across the
-        lines: power amps, equalisers and exciters side by side where the CPU allows. */
+        lines: power amps, equalisers, exciters, compressors and reverbs side by side where the CPU allows. */
     void runChains (int numStarted, int numSamples);
     /** A started line's volume, pan and fades into the mix. */
     void mixLine (const juce::AudioBuffer<float>& buffer, int numSamples, int line, int inputChannel, bool anySolo);
@@ -458,12 +459,14 @@ private:
     EqualizerLanes mEqualizerLanes;
     ExciterLanes mExciterLanes;
     CompressorLanes mCompressorLanes;
+    ReverbLanes mReverbLanes;
     std::array<int, maxInstances> mStartedLines {}, mChainLines {};
     std::array<bool, maxInstances> mLineOnChanged {}, mPowerAmpDone {};
     std::array<PowerAmpModule*, maxInstances> mLanePowerAmps {};
     std::array<EqualizerModule*, maxInstances> mLaneEqualizers {};
     std::array<ExciterModule*, maxInstances> mLaneExciters {};
     std::array<CompressorModule*, maxInstances> mLaneCompressors {};
+    std::array<ReverbModule*, maxInstances> mLaneReverbs {};
     std::array<float*, maxInstances> mLaneBlocks {};
     std::vector<float> mRampTable;
     int mRampLength = 0;

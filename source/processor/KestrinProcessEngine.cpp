@@ -1,5 +1,7 @@
 #include "processor/KestrinProcess.h"
 
+#include "processor/ResamplingStage.h"
+
 #include "foundation/ParameterDisplay.h"
 
 #include <cmath>
@@ -47,6 +49,7 @@ void KestrinProcess::prepareEngine (int maxInternalBlock)
     mLineBuffers.setSize (maxInstances, maxInternalBlock);
     mRampTable.assign ((size_t) maxInternalBlock, 0.0f);
     mRampLength = 0;
+    mReverbLanes.prepare (ResamplingStage::internalRateFor (mPreparedSampleRate), maxInstances);
     mEnginePrepared = true;
     settleLineMix();
 }
@@ -212,7 +215,11 @@ void KestrinProcess::runChains (int numStarted, int n)
     mCompressorLanes.process (mLaneCompressors.data(), mLaneBlocks.data(), count, n, path);
 
     for (int i = 0; i < count; ++i)
-        processAfterCompressor (mLineBuffers.getWritePointer (mChainLines[(size_t) i]), n, mChainLines[(size_t) i]);
+    {
+        updateGainReduction (mChainLines[(size_t) i]);
+        mLaneReverbs[(size_t) i] = mModules[(size_t) mChainLines[(size_t) i]].reverb.get();
+    }
+    mReverbLanes.process (mLaneReverbs.data(), mLaneBlocks.data(), count, n, path);
 }
 
 const KestrinProcess::LineMixGains& KestrinProcess::lineMixGains (int line)

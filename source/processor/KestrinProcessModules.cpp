@@ -198,13 +198,11 @@ void KestrinProcess::writeBackEqualizerMode (int line)
 }
 
 //==============================================================================
-void KestrinProcess::processAfterCompressor (float* samples, int n, int line)
+void KestrinProcess::updateGainReduction (int line)
 {
     auto& modules = mModules[(size_t) line];
     if (editorIsOpen() && line == mCurrentInstance)
         mGainReduction.store (juce::jmin (mGainReduction.load(), modules.compressor->getGainReduction()));
-
-    modules.reverb->process (samples, n);
 }
 
 const KestrinSimulationHP* KestrinProcess::sharedInputSource (int line) const
@@ -287,7 +285,11 @@ void KestrinProcess::runCabinet (float* samples, int n, int line, bool powerAmpD
 void KestrinProcess::releaseGivenUpSlots()
 {
     for (int line = mProcessedInstances - 1; line >= getNumInstances(); --line)
+    {
+        if (const auto& reverb = mModules[(size_t) line].reverb)
+            mReverbLanes.release (*reverb);
         std::swap (mModules[(size_t) line], mReleasedModules[(size_t) line]);
+    }
 
     if (mProcessedInstances > getNumInstances())
         mReleasedPending.store (true, std::memory_order_release);

@@ -37,6 +37,12 @@ struct PreparesWithBlockLength : std::false_type {};
 template <typename Module>
 struct PreparesWithBlockLength<Module, std::void_t<decltype (std::declval<Module&>().prepare (0.0, 0))>> : std::true_type {};
 
+/** True for lane runners that are prepared with the rate and the number of lines. */
+template <typename Lanes, typename = void>
+struct LanesArePrepared : std::false_type {};
+template <typename Lanes>
+struct LanesArePrepared<Lanes, std::void_t<decltype (std::declval<Lanes&>().prepare (0.0, 0))>> : std::true_type {};
+
 /** A line's module over its own parameter values, prepared at rate. Modules that take their
     rows as values (the exciter) get them through setParameter (row, value). */
 template <typename Module>
@@ -121,6 +127,8 @@ std::vector<std::vector<float>> renderLanes (const std::vector<LaneCase>& cases,
     }
 
     Lanes lanes;
+    if constexpr (LanesArePrepared<Lanes>::value)
+        lanes.prepare (rate, (int) cases.size());
     std::vector<Module*> modules;
     std::vector<float*> blocks (cases.size());
     for (auto& line : lines)

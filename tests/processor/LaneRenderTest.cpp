@@ -13,6 +13,7 @@ constexpr double rate = 96000.0;   // the lines run at the host rate: no rate co
 constexpr int blockSize = 256;
 constexpr int numLines = 7;
 constexpr int numBlocks = 60;
+constexpr int releaseBlock = 52;
 
 int hostIndex (int line, int row)
 {
@@ -28,7 +29,8 @@ struct Write
 
 // Seven lines: different power amp models and settings, equaliser modes, exciters and reverbs; line 2 and 6 without power amp (they share the input spectra of their side);
 // lines 4 and 5 a linked pair; line 3 off. Mid-stream: modules switch, settings ramp and
-// cross-fade, a line switches on and another off.
+// cross-fade, a line switches on and another off. Reverbs of two rooms join and leave their
+// lanes: switched off and on again mid-tail, a new room, a line that stops and one that starts.
 const Write writes[] = {
     { -1, 0, rowPwAmpOnOff, 1 }, { -1, 0, rowPwAmpModel, 0.1f }, { -1, 0, rowPwAmpVolume, 0.8f }, { -1, 0, rowEqOnOff, 1 },
     { -1, 1, rowPwAmpOnOff, 1 }, { -1, 1, rowPwAmpModel, 0.6f }, { -1, 1, rowExcOnOff, 1 },
@@ -40,6 +42,9 @@ const Write writes[] = {
     { 10, 0, rowPwAmpVolume, 0.3f }, { 12, 1, rowExcOnOff, 0 }, { 15, 2, 22, 0.9f }, { 20, 3, rowChannelOnOff, 1 },
     { 22, 4, rowPwAmpOnOff, 0 }, { 25, 6, rowChannelOnOff, 0 }, { 30, 0, rowEqOnOff, 0 }, { 33, 5, rowPwAmpModel, 0.7f },
     { 40, 1, rowPwAmpOnOff, 0 }, { 41, 1, rowMikingOnOff, 0 }, { 45, 2, rowPwAmpOnOff, 1 },
+    { -1, 0, rowRevOnOff, 1 }, { -1, 1, rowRevOnOff, 1 }, { -1, 3, rowRevOnOff, 1 }, { -1, 5, rowRevOnOff, 1 },
+    { -1, 6, rowRevOnOff, 1 }, { -1, 5, rowRevRoom, 3.0f / 9.0f }, { -1, 6, rowRevRoom, 3.0f / 9.0f },
+    { 8, 0, rowRevOnOff, 0 }, { 18, 0, rowRevOnOff, 1 }, { 28, 1, rowRevRoom, 3.0f / 9.0f }, { 36, 4, rowRevOnOff, 1 },
 };
 
 std::vector<float> render (int sseLevel)
@@ -68,6 +73,8 @@ std::vector<float> render (int sseLevel)
         for (const auto& write : writes)
             if (write.block == block)
                 processor.setParameter (hostIndex (write.line, write.row), write.value);
+        if (block == releaseBlock)
+            processor.setNumInstances (numLines - 2, false);   // lines 5 and 6 and their reverbs go
 
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < blockSize; ++i)
