@@ -164,10 +164,14 @@ struct ProcessorFigures
     double prepareMs;
 };
 
-ProcessorFigures measureProcessor (int numLines, bool everythingOn)
+/** simdLevel, when given, replaces the level the processor chose for the CPU. */
+ProcessorFigures measureProcessor (int numLines, bool everythingOn, int simdLevel = -1)
 {
     Session session (numLines, everythingOn);
     session.settle (numLines);
+
+    if (simdLevel >= 0)
+        giSSELevel = simdLevel;
 
     const int numBlocks = (int) (timedSeconds * sampleRate / hostBlock);
     double cpu = 1.0e9;
@@ -375,8 +379,13 @@ int main (int argc, char** argv)
     std::printf ("processBlock at 48 kHz / 128-sample blocks      RTF      goal\n");
     std::printf ("  20 lines, every module on               %9.1f   >= 20    %s\n", full.realTimeFactor,
                  verdict (full.realTimeFactor >= 20.0));
-    std::printf ("  the default two lines                   %9.1f   >= 200   %s\n\n", defaults.realTimeFactor,
+    std::printf ("  the default two lines                   %9.1f   >= 200   %s\n", defaults.realTimeFactor,
                  verdict (defaults.realTimeFactor >= 200.0));
+
+    if (giSSELevel.load() == sseLevelAvx2)
+        std::printf ("  20 lines on the SSE2 baseline (no AVX2) %9.1f\n", measureProcessor (20, true, 2).realTimeFactor);
+
+    std::printf ("\n");
     std::fflush (stdout);
 
     std::printf ("prepareToPlay with 20 lines (wall clock)   %9.1f ms\n\n", full.prepareMs);
