@@ -49,10 +49,13 @@ juce::Image renderOutputPanel()
     juce::Graphics g (image);
     const auto small = latoFont (Cut::bold, 10.0f);
     drawEngravedText (g, "MUTE", { 2.0f, 134.0f, 52.0f, 14.0f }, small, cream);
-    drawEngravedText (g, "PAN", { 92.0f, 6.0f, 60.0f, 14.0f }, small, cream);
-    drawEngravedText (g, "LEVEL", { 92.0f, 178.0f, 60.0f, 14.0f }, small, cream);
-    drawEngravedText (g, "L", { 52.0f, 52.0f, 14.0f, 14.0f }, small, cream);
-    drawEngravedText (g, "R", { 138.0f, 52.0f, 14.0f, 14.0f }, small, cream);
+    // The pan and level knobs are 73 wide at x 53 (pan at y 20, level at y 114); the meter
+    // starts at x 135.
+    constexpr float knobCentreX = 89.5f;
+    drawEngravedText (g, "PAN", { knobCentreX - 30.0f, 6.0f, 60.0f, 14.0f }, small, cream);
+    drawEngravedText (g, "LEVEL", { knobCentreX - 30.0f, 180.0f, 60.0f, 14.0f }, small, cream);
+    drawEngravedText (g, "L", { 42.0f, 80.0f, 14.0f, 14.0f }, small, cream);
+    drawEngravedText (g, "R", { 121.0f, 80.0f, 14.0f, 14.0f }, small, cream);
     return image;
 }
 
