@@ -52,11 +52,12 @@ juce::Image modulePanel (const juce::String& caption, const juce::String& low, c
             drawScrew (g, { x, y }, 5.5f, 0.4f + x * 0.01f + y * 0.02f);
 
     const auto text = juce::Colour (0xffe8e2d2);
-    const auto captionWidth = knobCentre.x - knobRadius - 40.0f;
-    drawEngravedText (g, caption, { 30.0f, 30.0f, juce::jmax (90.0f, captionWidth), 24.0f }, latoFont (Cut::black, 17.0f),
+    // The caption ends clear of the lit ring round the knob (radius + 15) and its lamps' glow.
+    const auto captionWidth = knobCentre.x - knobRadius - 15.0f - 10.0f - 28.0f;
+    drawEngravedText (g, caption, { 28.0f, 30.0f, juce::jmax (90.0f, captionWidth), 24.0f }, latoFont (Cut::black, 16.0f),
                       text, juce::Justification::centredLeft);
     if (caption.isNotEmpty() && texts.subtitle)
-        drawEngravedText (g, "QUILLET", { 30.0f, 56.0f, 90.0f, 14.0f }, latoFont (Cut::book, 10.0f),
+        drawEngravedText (g, "QUILLET", { 28.0f, 56.0f, 90.0f, 14.0f }, latoFont (Cut::book, 10.0f),
                       juce::Colour (0xffa8a296), juce::Justification::centredLeft);
 
     for (int i = 0; i <= 10; ++i)
