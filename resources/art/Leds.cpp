@@ -2,6 +2,7 @@
 
 #include "art/ArtKit.h"
 #include "art/ArtRegistry.h"
+#include "QuilletLed.h"
 
 namespace kestrin::art
 {
@@ -23,7 +24,11 @@ juce::Image renderLed (int width, int height, float insetX, float insetY, float 
 }
 
 juce::Image peakLed (juce::Colour colour) { return renderLed (28, 33, 6.0f, 6.5f, 4.0f, colour); }
-juce::Image quilletLed (juce::Colour colour) { return renderLed (17, 29, 4.0f, 4.5f, 2.0f, colour); }
+juce::Image quilletLed (juce::Colour colour)
+{
+    const auto lens = quilletLedLens();
+    return renderLed (17, 29, lens.getX(), lens.getY(), 2.0f, colour);
+}
 
 const Registration ledRed { { "led_red", 28, 33, 1, "png", [] { return peakLed (red); } } };
 const Registration ledOrange { { "led_orange", 28, 33, 1, "png", [] { return peakLed (orange); } } };

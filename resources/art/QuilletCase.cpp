@@ -99,11 +99,32 @@ juce::Image renderBrowserPanel (int kind)
     return image;
 }
 
+/** A cabinet's corner protector: a dark cap that follows the box's rounded corner. */
+void drawCornerCap (juce::Graphics& g, juce::Rectangle<int> box, bool right, bool bottom)
+{
+    constexpr float size = 20.0f;
+    const auto x = right ? (float) box.getRight() - size : (float) box.getX();
+    const auto y = bottom ? (float) box.getBottom() - size : (float) box.getY();
+    const juce::Rectangle<float> cap (x, y, size, size);
+    juce::Path outline;
+    outline.addRoundedRectangle (cap.getX(), cap.getY(), size, size, 6.0f, 6.0f, ! right && ! bottom, right && ! bottom,
+                                 ! right && bottom, right && bottom);
+    juce::ColourGradient metal (juce::Colour (0xff6a6d73), cap.getX(), cap.getY(), juce::Colour (0xff1a1b1e), cap.getRight(),
+                                cap.getBottom(), false);
+    g.setGradientFill (metal);
+    g.fillPath (outline);
+    g.setColour (juce::Colours::black.withAlpha (0.6f));
+    g.strokePath (outline, juce::PathStrokeType (1.0f));
+    drawScrew (g, cap.getCentre(), 3.0f, x * 0.03f + y * 0.01f);
+}
+
 juce::Image renderCabinet (int side)
 {
+    // The front and back leave room at both sides for the view's cabinet arrows.
     const auto w = side == 2 ? 136 : 341, h = side == 2 ? 144 : 360;
+    const auto inset = side == 2 ? 6 : 26;
     auto image = makeImage (w, h);
-    const juce::Rectangle<int> box (6, 6, w - 12, h - 18);
+    const juce::Rectangle<int> box (inset, 6, w - 2 * inset, h - 18);
     fillVinyl (image, box, juce::Colour (0xff1d1d1f), 7320 + (uint32_t) side);
     juce::Graphics g (image);
     drawBevel (g, box.toFloat(), 6.0f, 3.0f);
@@ -139,40 +160,56 @@ juce::Image renderCabinet (int side)
         g.fillRoundedRectangle (box.toFloat().withSizeKeepingCentre (60.0f, 14.0f), 6.0f);
     }
 
-    // Metal corners.
-    for (auto p : { box.getTopLeft(), box.getTopRight(), box.getBottomLeft(), box.getBottomRight() })
-    {
-        g.setColour (juce::Colour (0xffb8bcc2));
-        g.fillEllipse (juce::Rectangle<float> (16.0f, 16.0f).withCentre (p.toFloat()));
-    }
+    for (auto right : { false, true })
+        for (auto bottom : { false, true })
+            drawCornerCap (g, box, right, bottom);
 
     return image;
 }
 
+/** A microphone on a boom stand. The microphone stands at the picture's upper right, where the
+    view puts it in front of the cabinet's grille between its two arrows; the stand reaches down
+    and to the left to the floor. */
 juce::Image renderMicrophone (int type)
 {
     auto image = makeImage (281, 334);
     juce::Graphics g (image);
-    // Tripod stand.
-    g.setColour (juce::Colour (0xff1a1b1e));
-    const juce::Point<float> hub (150.0f, 240.0f);
-    g.drawLine ({ hub, { 70.0f, 330.0f } }, 6.0f);
-    g.drawLine ({ hub, { 230.0f, 330.0f } }, 6.0f);
-    g.drawLine ({ hub, { 150.0f, 332.0f } }, 6.0f);
-    g.drawLine ({ hub, { 150.0f, 150.0f } }, 9.0f);
-    g.drawLine ({ { 150.0f, 150.0f }, { 110.0f, 120.0f } }, 6.0f);
+    constexpr float micX = 246.0f;
+    const juce::Colour stand (0xff1a1b1e);
+    const auto rod = [&g] (juce::Point<float> a, juce::Point<float> b, float width)
+    {
+        juce::Path path;
+        path.startNewSubPath (a);
+        path.lineTo (b);
+        g.strokePath (path, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    };
+
+    // Tripod, pole, boom with its counterweight, and the clip under the microphone.
+    const juce::Point<float> hub (120.0f, 292.0f), joint (120.0f, 172.0f);
+    g.setColour (stand);
+
+    for (auto foot : { juce::Point<float> (56.0f, 330.0f), juce::Point<float> (184.0f, 330.0f), juce::Point<float> (120.0f, 332.0f) })
+        rod (hub, foot, 6.0f);
+
+    rod (hub, joint, 8.0f);
+    rod ({ 92.0f, 180.0f }, { micX, 146.0f }, 5.0f);
+    g.fillRoundedRectangle (80.0f, 174.0f, 20.0f, 14.0f, 3.0f);
+    g.setColour (stand.brighter (0.4f));
+    g.fillEllipse (juce::Rectangle<float> (12.0f, 12.0f).withCentre (joint.translated (0.0f, 2.0f)));
+    g.setColour (stand);
+    g.fillRoundedRectangle (micX - 7.0f, 128.0f, 14.0f, 20.0f, 3.0f);
 
     juce::Path body;
     const auto colour = type == 0 ? juce::Colour (0xff2a2b2e) : type == 1 ? juce::Colour (0xffc8ccd2) : juce::Colour (0xff6a4a2a);
 
     if (type == 1)
-        body.addRoundedRectangle (62.0f, 20.0f, 56.0f, 120.0f, 26.0f);
+        body.addRoundedRectangle (micX - 22.0f, 16.0f, 44.0f, 116.0f, 20.0f);
     else if (type == 2)
-        body.addRoundedRectangle (58.0f, 40.0f, 64.0f, 96.0f, 8.0f);
+        body.addRoundedRectangle (micX - 26.0f, 38.0f, 52.0f, 94.0f, 8.0f);
     else
-        body.addRoundedRectangle (74.0f, 50.0f, 40.0f, 86.0f, 16.0f);
+        body.addRoundedRectangle (micX - 18.0f, 48.0f, 36.0f, 84.0f, 15.0f);
 
-    drawSoftShadow (g, body, 6, { 4, 5 }, 0.5f);
+    drawSoftShadow (g, body, 5, { 3, 4 }, 0.5f);
     const auto bounds = body.getBounds();
     juce::ColourGradient shade (colour.brighter (0.6f), bounds.getX(), 0.0f, colour.darker (0.6f), bounds.getRight(), 0.0f, false);
     shade.addColour (0.35, colour.brighter (0.9f));

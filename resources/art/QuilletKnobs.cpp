@@ -26,9 +26,19 @@ juce::Image knobStrip (int width, int frameHeight, int frames, juce::Colour cap,
     });
 }
 
+/** Where a module's texts go: the subtitle under the caption unless a control of the unit
+    stands there, the scale's end labels beside the knob unless a second knob stands at its
+    right; then they sit under the scale's ends. */
+struct PanelTexts
+{
+    bool subtitle = true;
+    bool labelsUnderEnds = false;
+};
+
 /** The anodised front of one rack module with its caption and the scale around a knob. */
 juce::Image modulePanel (const juce::String& caption, const juce::String& low, const juce::String& high,
-                         juce::Point<float> knobCentre, float knobRadius, juce::Colour base, uint32_t seed)
+                         juce::Point<float> knobCentre, float knobRadius, juce::Colour base, uint32_t seed,
+                         PanelTexts texts = {})
 {
     auto image = makeImage (panelWidth, panelHeight);
     const juce::Rectangle<int> area (0, 0, panelWidth, panelHeight);
@@ -42,11 +52,12 @@ juce::Image modulePanel (const juce::String& caption, const juce::String& low, c
             drawScrew (g, { x, y }, 5.5f, 0.4f + x * 0.01f + y * 0.02f);
 
     const auto text = juce::Colour (0xffe8e2d2);
-    const auto captionWidth = knobCentre.x - knobRadius - 40.0f;
-    drawEngravedText (g, caption, { 30.0f, 30.0f, juce::jmax (90.0f, captionWidth), 24.0f }, latoFont (Cut::black, 17.0f),
+    // The caption ends clear of the lit ring round the knob (radius + 15) and its lamps' glow.
+    const auto captionWidth = knobCentre.x - knobRadius - 15.0f - 10.0f - 28.0f;
+    drawEngravedText (g, caption, { 28.0f, 30.0f, juce::jmax (90.0f, captionWidth), 24.0f }, latoFont (Cut::black, 16.0f),
                       text, juce::Justification::centredLeft);
-    if (caption.isNotEmpty())
-        drawEngravedText (g, "QUILLET", { 30.0f, 56.0f, 90.0f, 14.0f }, latoFont (Cut::book, 10.0f),
+    if (caption.isNotEmpty() && texts.subtitle)
+        drawEngravedText (g, "QUILLET", { 28.0f, 56.0f, 90.0f, 14.0f }, latoFont (Cut::book, 10.0f),
                       juce::Colour (0xffa8a296), juce::Justification::centredLeft);
 
     for (int i = 0; i <= 10; ++i)
@@ -59,6 +70,17 @@ juce::Image modulePanel (const juce::String& caption, const juce::String& low, c
     }
 
     const auto small = latoFont (Cut::bold, 10.0f);
+
+    if (texts.labelsUnderEnds)
+    {
+        // Under the scale's ends, clear of the lit ring's end lamps (radius + 15).
+        const auto end = (knobRadius + 15.0f) * 0.7071f;
+        const auto y = knobCentre.y + end + 3.0f;
+        drawEngravedText (g, low, { knobCentre.x - end - 22.0f, y, 44.0f, 12.0f }, small, text);
+        drawEngravedText (g, high, { knobCentre.x + end - 22.0f, y, 44.0f, 12.0f }, small, text);
+        return image;
+    }
+
     drawEngravedText (g, low, { knobCentre.x - knobRadius - 46.0f, knobCentre.y + knobRadius - 6.0f, 44.0f, 12.0f }, small, text);
     drawEngravedText (g, high, { knobCentre.x + knobRadius + 2.0f, knobCentre.y + knobRadius - 6.0f, 44.0f, 12.0f }, small, text);
     return image;
@@ -91,8 +113,18 @@ juce::Point<float> centreOf (int x, int y, int w, int h)
 
 const auto tonePanel = [] { return modulePanel ("TONE", "DARK", "BRIGHT", centreOf (142, 20, 89, 89), 40.0f, juce::Colour (0xff2a2c31), 7101); };
 const auto contourPanel = [] { return modulePanel ("CONTOUR", "FLAT", "SCOOP", centreOf (176, 6, 100, 100), 46.0f, juce::Colour (0xff2a2c31), 7102); };
-const auto harmonicsPanel = [] { return modulePanel ("HARMONICS", "0", "MAX", centreOf (217, 20, 88, 89), 40.0f, juce::Colour (0xff2a2c31), 7103); };
-const auto compressionPanel = [] { return modulePanel ("COMPRESSOR", "OFF", "MAX", centreOf (159, 10, 90, 90), 41.0f, juce::Colour (0xff2a2c31), 7104); };
+// The destroy switch stands under the harmonics caption.
+const auto harmonicsPanel = [] { return modulePanel ("HARMONICS", "0", "MAX", centreOf (217, 20, 88, 89), 40.0f, juce::Colour (0xff2a2c31), 7103, { false, false }); };
+
+/** The make-up knob stands at the compressor knob's right (at 243, 19, 90 x 90 on the panel). */
+juce::Image compressionPanel()
+{
+    auto image = modulePanel ("COMPRESSOR", "OFF", "MAX", centreOf (159, 10, 90, 90), 41.0f, juce::Colour (0xff2a2c31), 7104,
+                              { true, true });
+    juce::Graphics g (image);
+    drawEngravedText (g, "MAKE-UP", { 253.0f, 3.0f, 70.0f, 12.0f }, latoFont (Cut::bold, 10.0f), juce::Colour (0xffe8e2d2));
+    return image;
+}
 
 juce::Image renderDistanceBackground()
 {
@@ -135,8 +167,9 @@ juce::Image renderHarmonicsStrip (bool destroyed)
     {
         juce::Graphics g (strip);
 
+        // Beside the destroy switch (34 to 90 on the panel), which covers the caption's left.
         for (int f = 0; f < 45; ++f)
-            drawEngravedText (g, "DESTROY", { 30.0f, (float) (f * panelHeight) + 74.0f, 100.0f, 16.0f },
+            drawEngravedText (g, "DESTROY", { 96.0f, (float) (f * panelHeight) + 62.0f, 100.0f, 16.0f },
                               latoFont (Cut::black, 12.0f), juce::Colour (0xffff5a40), juce::Justification::centredLeft);
     }
 

@@ -1,6 +1,7 @@
 // The Quillet rack's fixed panels, switches and buttons, and the blocks at the left of the view.
 #include "art/ArtKit.h"
 #include "art/ArtRegistry.h"
+#include "QuilletLed.h"
 
 #include <cmath>
 
@@ -22,8 +23,10 @@ juce::Image rackPanel (int w, int h, uint32_t seed, const juce::String& caption,
 }
 
 /** Strip A's input unit holds the knob at the left, the meter and the link switch at the
-    right; strip B's unit the meter in the middle and the knob at the right. */
-juce::Image renderInputPanel (int h, float knobX, float windowX, bool withLink)
+    right; strip B's unit the meter in the middle and the knob at the right. The meter's six
+    LEDs (17 x 29 pictures, 14 apart, from 15 below the unit's top edge) light over the unlit
+    lenses of its window; meterX is the meter's left edge on the unit. */
+juce::Image renderInputPanel (int h, float knobX, float meterX, bool withLink)
 {
     auto image = rackPanel (355, h, 7201 + (uint32_t) h, "INPUT", { 20.0f, 10.0f, 80.0f, 20.0f });
     juce::Graphics g (image);
@@ -35,11 +38,17 @@ juce::Image renderInputPanel (int h, float knobX, float windowX, bool withLink)
     if (withLink)
         drawEngravedText (g, "LINK", { 300.0f, 40.0f, 50.0f, 14.0f }, latoFont (Cut::bold, 10.0f), cream);
 
-    // The meter's window behind the LEDs.
-    const juce::Rectangle<float> window (windowX, 10.0f, 40.0f, (float) h - 20.0f);
+    const juce::Rectangle<float> window (meterX - 7.5f, 12.0f, 32.0f, (float) h - 18.0f);
     g.setColour (juce::Colour (0xff0c0d0f));
     g.fillRoundedRectangle (window, 4.0f);
     drawBevel (g, window, 4.0f, 2.0f, 1.0f, false);
+
+    for (int led = 0; led < 6; ++led)
+    {
+        const auto colour = led == 0 ? juce::Colour (0xffff2a14) : led < 3 ? juce::Colour (0xffffd81a) : juce::Colour (0xff3cf03a);
+        drawLed (g, quilletLedLens().translated (meterX, 15.0f + 14.0f * (float) led), 2.0f, colour, 0.0f, 0);
+    }
+
     return image;
 }
 
@@ -49,10 +58,13 @@ juce::Image renderOutputPanel()
     juce::Graphics g (image);
     const auto small = latoFont (Cut::bold, 10.0f);
     drawEngravedText (g, "MUTE", { 2.0f, 134.0f, 52.0f, 14.0f }, small, cream);
-    drawEngravedText (g, "PAN", { 92.0f, 6.0f, 60.0f, 14.0f }, small, cream);
-    drawEngravedText (g, "LEVEL", { 92.0f, 178.0f, 60.0f, 14.0f }, small, cream);
-    drawEngravedText (g, "L", { 52.0f, 52.0f, 14.0f, 14.0f }, small, cream);
-    drawEngravedText (g, "R", { 138.0f, 52.0f, 14.0f, 14.0f }, small, cream);
+    // The pan and level knobs are 73 wide at x 53 (pan at y 20, level at y 114); the meter
+    // starts at x 135.
+    constexpr float knobCentreX = 89.5f;
+    drawEngravedText (g, "PAN", { knobCentreX - 30.0f, 6.0f, 60.0f, 14.0f }, small, cream);
+    drawEngravedText (g, "LEVEL", { knobCentreX - 30.0f, 180.0f, 60.0f, 14.0f }, small, cream);
+    drawEngravedText (g, "L", { 42.0f, 80.0f, 14.0f, 14.0f }, small, cream);
+    drawEngravedText (g, "R", { 121.0f, 80.0f, 14.0f, 14.0f }, small, cream);
     return image;
 }
 
@@ -302,8 +314,8 @@ juce::Image renderPlate()
     return image;
 }
 
-const Registration inputA { { "quillet_input_panel_a", 355, 114, 1, "png", [] { return renderInputPanel (114, 61.0f, 198.0f, true); } } };
-const Registration inputB { { "quillet_input_panel_b", 355, 112, 1, "png", [] { return renderInputPanel (112, 229.0f, 128.0f, false); } } };
+const Registration inputA { { "quillet_input_panel_a", 355, 114, 1, "png", [] { return renderInputPanel (114, 61.0f, 204.0f, true); } } };
+const Registration inputB { { "quillet_input_panel_b", 355, 112, 1, "png", [] { return renderInputPanel (112, 229.0f, 134.0f, false); } } };
 const Registration output { { "quillet_output_panel", 353, 194, 1, "png", [] { return renderOutputPanel(); } } };
 const Registration frame { { "quillet_meter_frame", 171, 123, 1, "png", [] { return renderMeterFrame (false); } } };
 const Registration frameMuted { { "quillet_meter_frame_muted", 171, 123, 1, "png", [] { return renderMeterFrame (true); } } };

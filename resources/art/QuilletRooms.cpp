@@ -225,11 +225,13 @@ void drawCeiling (juce::Graphics& g, const RoomStyle& s)
     g.setGradientFill (juce::ColourGradient (s.ceiling.darker (0.4f), 0.0f, 0.0f, s.ceiling, 0.0f, backWall.getY(), false));
     g.fillPath (ceiling);
 
+    // The lamps hang towards the back wall, clear of the room buttons and names over the ceiling
+    // (down to y 68) and their glow.
     for (auto x : { 560.0f, 1100.0f, 1640.0f })
     {
         juce::Path lamp;
-        lamp.addEllipse (juce::Rectangle<float> (70.0f, 18.0f).withCentre ({ x, 60.0f }));
-        drawGlow (g, lamp, s.light, 30, 0.9f);
+        lamp.addEllipse (juce::Rectangle<float> (60.0f, 14.0f).withCentre ({ x, 120.0f }));
+        drawGlow (g, lamp, s.light, 24, 0.9f);
         g.setColour (s.light.brighter (0.5f));
         g.fillPath (lamp);
     }

@@ -77,11 +77,7 @@ TEST (ViewScreenshots, TwoAndTwentyLinesAtEachScale)
                                                     std::pair { "DRY / WET", 1169 }, std::pair { "OUTPUT", 1814 } })
             {
                 const auto strip = (juce::Rectangle<float> ((float) centreX - 30.0f, 744.0f, 60.0f, 12.0f) * scale).toNearestInt();
-                int light = 0;
-                for (int y = strip.getY(); y < strip.getBottom(); ++y)
-                    for (int x = strip.getX(); x < strip.getRight(); ++x)
-                        light += shot.getPixelAt (x, y).getBrightness() > 0.4f ? 1 : 0;
-                EXPECT_GT (light, 20) << name << " " << caption;
+                EXPECT_GT (lightPixels (shot, strip, 0.4f), 20) << name << " " << caption;
             }
         }
     }

@@ -33,19 +33,31 @@ inline int distinctColours (const juce::Image& shot, juce::Rectangle<int> area, 
     return (int) colours.size();
 }
 
-/** Pixels of the area whose colour is near the given one (red, green and blue differences
-    summing to less than 40). */
-inline int pixelsNear (const juce::Image& shot, juce::Rectangle<int> area, juce::Colour colour)
+/** Pixels of the area whose colour passes the test. */
+template <typename Test>
+int countPixels (const juce::Image& shot, juce::Rectangle<int> area, Test&& test)
 {
     int count = 0;
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto p = shot.getPixelAt (x, y);
-            if (std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen())
-                    + std::abs (p.getBlue() - colour.getBlue()) < 40)
-                ++count;
-        }
+            count += test (shot.getPixelAt (x, y)) ? 1 : 0;
     return count;
+}
+
+/** Pixels of the area brighter than the given brightness (0 to 1): light type on dark metal. */
+inline int lightPixels (const juce::Image& shot, juce::Rectangle<int> area, float brightness)
+{
+    return countPixels (shot, area, [brightness] (juce::Colour p) { return p.getBrightness() > brightness; });
+}
+
+/** Pixels of the area whose colour is near the given one (red, green and blue differences
+    summing to less than 40). */
+inline int pixelsNear (const juce::Image& shot, juce::Rectangle<int> area, juce::Colour colour)
+{
+    return countPixels (shot, area, [colour] (juce::Colour p)
+    {
+        return std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen())
+                   + std::abs (p.getBlue() - colour.getBlue()) < 40;
+    });
 }
 }
