@@ -263,6 +263,15 @@ void QuilletEditor::filterFinished (int s)
     mWaitIcon->setVisible (false);
 }
 
+void QuilletEditor::followCabinetBox (int s)
+{
+    if (combinedCabinetEntry (mCabIndex[s]).name == mProcessor->getInstanceCabEntry (s).name)
+        return;
+
+    mCabIndex[s] = mCabBox[s]->getSelectedId() - 1;
+    fillFlyCaseList (s, 2);
+}
+
 //==============================================================================
 void QuilletEditor::textEditorTextChanged (juce::TextEditor& editor)
 {

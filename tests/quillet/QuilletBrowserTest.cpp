@@ -232,3 +232,55 @@ TEST (QuilletBrowser, CabinetPicturesComeFromTheCabinetFolderOnlyForPlainNames)
 
     gPluginCabinetsFolder.set (savedFolder);
 }
+
+TEST (QuilletBrowser, AReopenedViewPlacesEachStripInTheFilteredList)
+{
+    QuilletHarness view;
+    auto& e = *view.editor;
+    settleFilter (*view.processor);
+    const juce::String kept ("Marbelle 4x12 Closed");
+    const auto keptIndex = e.combinedCabinetEntry (0).name == kept ? 0 : 1;
+
+    // Strip A plays a cabinet the search leaves out, strip B the one it keeps, now first.
+    e.selectCabinetIndex (0, 1 - keptIndex);
+    e.selectCabinetIndex (1, keptIndex);
+    e.mSearchField->setText ("ceramic", true);
+    settleFilter (*view.processor);
+    ASSERT_EQ (e.combinedCabinetEntry (0).name, kept);
+
+    QuilletEditor reopened (*view.processor);
+    reopened.stopTimer();
+    EXPECT_EQ (reopened.mCabIndex[0], -1);
+    EXPECT_EQ (reopened.mFlycaseCabLabel[0][2]->getText(), "The current cabinet does not appear in search results.");
+    EXPECT_EQ (reopened.mCabBox[0]->getSelectedId(), 0);
+    EXPECT_EQ (reopened.mCabIndex[1], 0);
+    EXPECT_EQ (reopened.mFlycaseCabLabel[1][2]->getText(), kept);
+
+    e.mSearchField->setText ({}, true);
+    settleFilter (*view.processor);
+}
+
+TEST (QuilletBrowser, ACabinetTheHostChoosesBecomesTheCentreTheArrowsStepFrom)
+{
+    QuilletHarness view;
+    auto& e = *view.editor;
+    auto& p = *view.processor;
+    settleFilter (p);
+    ASSERT_EQ (combinedCount (p), 2);
+    e.selectCabinetIndex (0, 0);
+    e.setFlyCaseMode (0, 2);
+
+    // The host, a preset or automation names the second cabinet.
+    p.setParameterFromHost (10, 0.001f * (float) libraryIndex (p, 1));
+    dispatchPendingMessages();
+    view.tick();
+    ASSERT_EQ (p.getInstanceCabEntry (0).name, entryName (p, 1));
+    EXPECT_EQ (e.mCabIndex[0], 1);
+    EXPECT_EQ (e.mFlycaseCabLabel[0][2]->getText(), entryName (p, 1));
+
+    // The next arrow steps on from there: past the end to the first cabinet.
+    e.mArrowButtons[0][3]->triggerClick();
+    dispatchMessagesUntil ([&] { return p.getInstanceCabEntry (0).name == entryName (p, 0); }, 2000);
+    EXPECT_EQ (p.getInstanceCabEntry (0).name, entryName (p, 0));
+    EXPECT_EQ (e.mCabIndex[0], 0);
+}
