@@ -249,6 +249,8 @@ bool QuilletEditor::isDialogInFront() const
 
 void QuilletEditor::showModalWindow (std::unique_ptr<juce::Component> window, int windowId)
 {
+    // A cabinet warning that another dialog replaces stays queued and shows again later.
+    mWarningShown = false;
     ++mDialogNumber;
     mCurrentWindow = std::move (window);
     addAndMakeVisible (*mCurrentWindow);
