@@ -316,7 +316,8 @@ void QuilletEditor::stepArrow (int s, int arrow)
 //==============================================================================
 int QuilletEditor::stripOfEvent (const juce::MouseEvent& e, const juce::Component* source) const
 {
-    const auto middle = getWidth() / 2;
+    // The strips meet where strip B's room picture starts, also while the linked view shows strip A alone.
+    const auto middle = mRoomPicture[1][0]->getX();
     const auto inStripB = mFlyCaseEmptyImage[1]->isParentOf (source) || mFlyCaseInfosImage[1]->isParentOf (source);
     return getLocalPoint (nullptr, e.getScreenPosition()).x < middle && getLocalPoint (source, juce::Point<int>()).x < middle && ! inStripB ? 0 : 1;
 }

@@ -483,3 +483,27 @@ TEST (QuilletFlyCase, RowsWithoutAnEntryShowNoButtons)
     e.mSearchField->setText ({}, true);
     settleFilter (*view.processor);
 }
+
+TEST (QuilletFlyCase, TheLinkedViewsStripAnswersClicksAndTheWheelOnItsWholeWidth)
+{
+    QuilletHarness view (2, true);
+    auto& e = *view.editor;
+    ASSERT_EQ (e.getWidth(), 1099);
+    Pointer pointer (view);
+    e.mReverbTypeBox[0]->setSelectedId (1, juce::sendNotificationSync);
+    e.mChangeRoomButton[0]->triggerClick();
+    dispatchPendingMessages();
+    ASSERT_EQ (e.mFlyCaseMode[0], 1);
+
+    // Row 3 of strip A's room list lies right of the narrowed view's middle.
+    auto* below = e.mFlycaseRoomLabel[0][3];
+    ASSERT_GT (e.getLocalPoint (below, juce::Point<int>()).x, e.getWidth() / 2);
+    pointer.click (*below, { 5, 5 });
+    dispatchMessagesUntil ([&] { return e.mReverbTypeBox[0]->getSelectedId() == 2; }, 2000);
+    EXPECT_EQ (e.mReverbTypeBox[0]->getSelectedId(), 2);
+    EXPECT_EQ (e.mFlyCaseMode[0], 1);
+
+    pointer.wheel (*e.mFlyCaseEmptyImage[0], { 300, 440 }, -1.0f);
+    dispatchMessagesUntil ([&] { return e.mReverbTypeBox[0]->getSelectedId() == 3; }, 2000);
+    EXPECT_EQ (e.mReverbTypeBox[0]->getSelectedId(), 3);
+}
