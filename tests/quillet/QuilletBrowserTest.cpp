@@ -284,3 +284,43 @@ TEST (QuilletBrowser, ACabinetTheHostChoosesBecomesTheCentreTheArrowsStepFrom)
     EXPECT_EQ (p.getInstanceCabEntry (0).name, entryName (p, 0));
     EXPECT_EQ (e.mCabIndex[0], 0);
 }
+
+TEST (QuilletBrowser, TheStarOfARowMarksTheCabinetThatRowShows)
+{
+    QuilletHarness view;
+    auto& e = *view.editor;
+    auto& p = *view.processor;
+    settleFilter (p);
+    ASSERT_EQ (combinedCount (p), 2);
+
+    // A line whose cabinet is not in the list: rows 1 and 3 show the list's last and first entries.
+    auto gone = p.getInstanceCabEntry (0);
+    gone.valid = gone.isCabinet = true;
+    gone.location = 0;
+    gone.name = "Gone Cabinet";
+    p.setInstanceCabEntry (gone, 0);
+    view.tick();
+    ASSERT_EQ (e.mCabIndex[0], -1);
+    e.setFlyCaseMode (0, 2);
+    const auto above = e.mFlycaseCabLabel[0][1]->getText();
+    ASSERT_EQ (above, entryName (p, 1));
+
+    const auto favourites = [&p]
+    {
+        juce::StringArray names;
+        auto lists = p.getFilterThread().getLockedLists();
+        for (const auto& entry : *lists.filteredFavourites)
+            names.add (entry.name);
+        return names;
+    };
+
+    e.mFlycaseFavButton[0][1]->setToggleState (true, juce::sendNotificationSync);
+    settleFilter (p);
+    EXPECT_EQ (favourites(), juce::StringArray (above));
+
+    // Row 1 now shows that favourite at the end of the list; its star takes it off again.
+    ASSERT_EQ (e.mFlycaseCabLabel[0][1]->getText(), above);
+    e.mFlycaseFavButton[0][1]->setToggleState (false, juce::sendNotificationSync);
+    settleFilter (p);
+    EXPECT_TRUE (favourites().isEmpty());
+}
