@@ -166,7 +166,14 @@ void QuilletEditor::presetChosen()
 
     mPresetLoading = true;
     mProcessor->clearCabinetWarnings();
-    mMainTreatment->loadPresetFile (path);
+    if (! mMainTreatment->loadPresetFile (path))
+    {
+        // The preset in force stays: the box names it again.
+        showPresetName (mMainTreatment->getCurrentPresetPath(), juce::dontSendNotification);
+        mPresetLoading = false;
+        mPresetShownModified = false;
+        return;
+    }
 
     // A preset of the simulation mode: the shell is about to replace this view.
     if (! mProcessor->isQuilletMode())
