@@ -18,6 +18,7 @@
 #include "gui/PowerAmpSlider.h"
 #include "gui/SubMenuComboBox.h"
 #include "editor/UpdateDialogComponent.h"
+#include "library/FilterThread.h"
 #include "processor/KestrinProcess.h"
 #include "processor/MainTreatment.h"
 #include "quillet/QuilletPictures.h"
@@ -166,6 +167,7 @@ QuilletEditor::QuilletEditor (KestrinProcess& owner)
     owner.getEventHandler().addListener (this);
 
     auto& filter = owner.getFilterThread();
+    auto listsReady = false;
     {
         auto lists = filter.getLockedLists();
 
@@ -174,15 +176,24 @@ QuilletEditor::QuilletEditor (KestrinProcess& owner)
             filter.setTypeFilter (2, false);
             filter.requestUpdate (true);
         }
+        else
+        {
+            listsReady = filter.getState() == FilterThread::passFinished;
+        }
     }
 
     fillRackComponents();
     mAnimator.addChangeListener (this);
     setEditorScale (owner.getGuiScale());
 
+    // Lists filtered before the view opened place each strip in them now; the stored entry's
+    // index counts in the library's whole list, not in the filtered one.
     for (int i = 0; i < 2; ++i)
     {
-        refreshCabinetState (i);
+        if (listsReady)
+            filterFinished (i);
+        else
+            refreshCabinetState (i);
 
         for (int mode : { 4, 1, 2 })
             fillFlyCaseList (i, mode);

@@ -80,6 +80,9 @@ public:
     void filterFinished (int strip);
     /** The combined list's entry at index, or an empty entry. */
     CabListEntry combinedCabinetEntry (int index);
+    /** A strip whose list index no longer names its line's cabinet (the host, a preset or the
+        line's own load changed it) takes the box's item and refills its cabinet list. */
+    void followCabinetBox (int strip);
 
     // Fly case (QuilletEditorFlyCase.cpp)
     /** 0 rack, 1 rooms, 2 cabinets, 3 cabinet info, 4 microphones; the views fade over 200 ms. */

@@ -263,6 +263,15 @@ void QuilletEditor::filterFinished (int s)
     mWaitIcon->setVisible (false);
 }
 
+void QuilletEditor::followCabinetBox (int s)
+{
+    if (combinedCabinetEntry (mCabIndex[s]).name == mProcessor->getInstanceCabEntry (s).name)
+        return;
+
+    mCabIndex[s] = mCabBox[s]->getSelectedId() - 1;
+    fillFlyCaseList (s, 2);
+}
+
 //==============================================================================
 void QuilletEditor::textEditorTextChanged (juce::TextEditor& editor)
 {
@@ -327,13 +336,10 @@ void QuilletEditor::toggleFavourite (int s, int row)
 
     auto& filter = mProcessor->getFilterThread();
     auto lists = filter.getLockedLists();
-    const auto n = combinedCount (lists);
-    CabListEntry entry;
 
-    if (row == 2)
-        entry = mProcessor->getInstanceCabEntry (s);
-    else if (n > 0)
-        entry = combinedEntry (lists, row == 1 ? (mCabIndex[s] - 1 + n) % n : (mCabIndex[s] + 1) % n);
+    // The entries rows 1 and 3 show, also around the list's ends while the strip's cabinet is not in it.
+    const auto entry = row == 2 ? mProcessor->getInstanceCabEntry (s)
+                                : combinedEntry (lists, row == 1 ? mCabIndexAbove[s] : mCabIndexBelow[s]);
 
     if (! entry.valid)
         return;

@@ -166,7 +166,14 @@ void QuilletEditor::presetChosen()
 
     mPresetLoading = true;
     mProcessor->clearCabinetWarnings();
-    mMainTreatment->loadPresetFile (path);
+    if (! mMainTreatment->loadPresetFile (path))
+    {
+        // The preset in force stays: the box names it again.
+        showPresetName (mMainTreatment->getCurrentPresetPath(), juce::dontSendNotification);
+        mPresetLoading = false;
+        mPresetShownModified = false;
+        return;
+    }
 
     // A preset of the simulation mode: the shell is about to replace this view.
     if (! mProcessor->isQuilletMode())
@@ -249,6 +256,8 @@ bool QuilletEditor::isDialogInFront() const
 
 void QuilletEditor::showModalWindow (std::unique_ptr<juce::Component> window, int windowId)
 {
+    // A cabinet warning that another dialog replaces stays queued and shows again later.
+    mWarningShown = false;
     ++mDialogNumber;
     mCurrentWindow = std::move (window);
     addAndMakeVisible (*mCurrentWindow);

@@ -106,6 +106,10 @@ void QuilletEditor::setFlyCaseMode (int s, int m)
         for (auto* c : flyCaseGroup (s, m))
             fadeInComponent (c);
 
+        // The fade shows every row component: the buttons of rows without an entry hide again.
+        if (m == 2)
+            fillCabinetRows (s);
+
         return;
     }
 
@@ -189,7 +193,8 @@ void QuilletEditor::fillCabinetRows (int s)
     for (int k = 0; k < 5; ++k)
     {
         const auto missingCentre = i < 0 && k == 2;
-        const auto shown = n > 0 && ! missingCentre;
+        // A single entry in force shows once, in the centre row.
+        const auto shown = n > 0 && ! missingCentre && (n > 1 || i < 0 || k == 2);
         // Without the strip's cabinet in the list, the neighbours wrap around its ends.
         const auto index = n > 0 ? wrapIndex (i < 0 ? (k < 2 ? k - 2 : k - 3) : i - 2 + k, n) : -1;
         const CabListEntry empty;
@@ -311,7 +316,8 @@ void QuilletEditor::stepArrow (int s, int arrow)
 //==============================================================================
 int QuilletEditor::stripOfEvent (const juce::MouseEvent& e, const juce::Component* source) const
 {
-    const auto middle = getWidth() / 2;
+    // The strips meet where strip B's room picture starts, also while the linked view shows strip A alone.
+    const auto middle = mRoomPicture[1][0]->getX();
     const auto inStripB = mFlyCaseEmptyImage[1]->isParentOf (source) || mFlyCaseInfosImage[1]->isParentOf (source);
     return getLocalPoint (nullptr, e.getScreenPosition()).x < middle && getLocalPoint (source, juce::Point<int>()).x < middle && ! inStripB ? 0 : 1;
 }

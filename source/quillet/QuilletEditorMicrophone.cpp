@@ -81,6 +81,7 @@ void QuilletEditor::pullCabinetDisplay (int s)
         && entry.isCabinet && entry.location == 0)
     {
         refreshCabinetState (s);
+        followCabinetBox (s);
 
         // After the refresh, which shows the microphone controls of every cabinet on this computer.
         const auto noCabinet = cabinetNumberForValue (getStripParameter (s, 10)) == noCabinetNumber;

@@ -29,8 +29,11 @@ void QuilletEditor::handleAsyncEvent (const juce::Message& message)
         case EventMessage::connectivityAnswered: mUpdateNotices.connectionChecked (event->value); break;
 
         case EventMessage::currentCabinetChanged:
-            refreshCabinetState (0);
-            refreshCabinetState (1);
+            for (int s = 0; s < 2; ++s)
+            {
+                refreshCabinetState (s);
+                followCabinetBox (s);
+            }
             break;
 
         case EventMessage::updateFinished: mUpdateNotices.updateCheckFinished(); break;

@@ -232,3 +232,95 @@ TEST (QuilletBrowser, CabinetPicturesComeFromTheCabinetFolderOnlyForPlainNames)
 
     gPluginCabinetsFolder.set (savedFolder);
 }
+
+TEST (QuilletBrowser, AReopenedViewPlacesEachStripInTheFilteredList)
+{
+    QuilletHarness view;
+    auto& e = *view.editor;
+    settleFilter (*view.processor);
+    const juce::String kept ("Marbelle 4x12 Closed");
+    const auto keptIndex = e.combinedCabinetEntry (0).name == kept ? 0 : 1;
+
+    // Strip A plays a cabinet the search leaves out, strip B the one it keeps, now first.
+    e.selectCabinetIndex (0, 1 - keptIndex);
+    e.selectCabinetIndex (1, keptIndex);
+    e.mSearchField->setText ("ceramic", true);
+    settleFilter (*view.processor);
+    ASSERT_EQ (e.combinedCabinetEntry (0).name, kept);
+
+    QuilletEditor reopened (*view.processor);
+    reopened.stopTimer();
+    EXPECT_EQ (reopened.mCabIndex[0], -1);
+    EXPECT_EQ (reopened.mFlycaseCabLabel[0][2]->getText(), "The current cabinet does not appear in search results.");
+    EXPECT_EQ (reopened.mCabBox[0]->getSelectedId(), 0);
+    EXPECT_EQ (reopened.mCabIndex[1], 0);
+    EXPECT_EQ (reopened.mFlycaseCabLabel[1][2]->getText(), kept);
+
+    e.mSearchField->setText ({}, true);
+    settleFilter (*view.processor);
+}
+
+TEST (QuilletBrowser, ACabinetTheHostChoosesBecomesTheCentreTheArrowsStepFrom)
+{
+    QuilletHarness view;
+    auto& e = *view.editor;
+    auto& p = *view.processor;
+    settleFilter (p);
+    ASSERT_EQ (combinedCount (p), 2);
+    e.selectCabinetIndex (0, 0);
+    e.setFlyCaseMode (0, 2);
+
+    // The host, a preset or automation names the second cabinet.
+    p.setParameterFromHost (10, 0.001f * (float) libraryIndex (p, 1));
+    dispatchPendingMessages();
+    view.tick();
+    ASSERT_EQ (p.getInstanceCabEntry (0).name, entryName (p, 1));
+    EXPECT_EQ (e.mCabIndex[0], 1);
+    EXPECT_EQ (e.mFlycaseCabLabel[0][2]->getText(), entryName (p, 1));
+
+    // The next arrow steps on from there: past the end to the first cabinet.
+    e.mArrowButtons[0][3]->triggerClick();
+    dispatchMessagesUntil ([&] { return p.getInstanceCabEntry (0).name == entryName (p, 0); }, 2000);
+    EXPECT_EQ (p.getInstanceCabEntry (0).name, entryName (p, 0));
+    EXPECT_EQ (e.mCabIndex[0], 0);
+}
+
+TEST (QuilletBrowser, TheStarOfARowMarksTheCabinetThatRowShows)
+{
+    QuilletHarness view;
+    auto& e = *view.editor;
+    auto& p = *view.processor;
+    settleFilter (p);
+    ASSERT_EQ (combinedCount (p), 2);
+
+    // A line whose cabinet is not in the list: rows 1 and 3 show the list's last and first entries.
+    auto gone = p.getInstanceCabEntry (0);
+    gone.valid = gone.isCabinet = true;
+    gone.location = 0;
+    gone.name = "Gone Cabinet";
+    p.setInstanceCabEntry (gone, 0);
+    view.tick();
+    ASSERT_EQ (e.mCabIndex[0], -1);
+    e.setFlyCaseMode (0, 2);
+    const auto above = e.mFlycaseCabLabel[0][1]->getText();
+    ASSERT_EQ (above, entryName (p, 1));
+
+    const auto favourites = [&p]
+    {
+        juce::StringArray names;
+        auto lists = p.getFilterThread().getLockedLists();
+        for (const auto& entry : *lists.filteredFavourites)
+            names.add (entry.name);
+        return names;
+    };
+
+    e.mFlycaseFavButton[0][1]->setToggleState (true, juce::sendNotificationSync);
+    settleFilter (p);
+    EXPECT_EQ (favourites(), juce::StringArray (above));
+
+    // Row 1 now shows that favourite at the end of the list; its star takes it off again.
+    ASSERT_EQ (e.mFlycaseCabLabel[0][1]->getText(), above);
+    e.mFlycaseFavButton[0][1]->setToggleState (false, juce::sendNotificationSync);
+    settleFilter (p);
+    EXPECT_TRUE (favourites().isEmpty());
+}

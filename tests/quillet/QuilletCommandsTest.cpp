@@ -208,6 +208,44 @@ TEST (QuilletCommands, AChosenPresetShowsItsNameWithATooltipFromSixteenCharacter
     folder.deleteRecursively();
 }
 
+TEST (QuilletCommands, APresetThatCannotBeReadLeavesTheBoxOnThePresetInForce)
+{
+    QuilletHarness view;
+    auto& e = *view.editor;
+    auto& presets = view.processor->getPresetManager();
+    const auto folder = temporaryDataRoot().getNonexistentChildFile ("quillet-presets", "");
+    folder.createDirectory();
+    const auto good = folder.getChildFile ("Good Preset.ksn");
+    const auto broken = folder.getChildFile ("Broken Preset.ksn");
+    ASSERT_TRUE (presets.saveFile (good));
+    ASSERT_TRUE (broken.replaceWithText ("not a preset"));
+    e.mPresetBox->setDirectory (folder.getFullPathName());
+    e.mPresetBox->refresh();
+
+    const auto choose = [&e] (const juce::File& file)
+    {
+        e.mPresetBox->setSelectedId (e.mPresetBox->getItemPaths().indexOf (file.getFullPathName()) + 1, juce::dontSendNotification);
+        ASSERT_EQ (e.mPresetBox->getSelectedFile(), file.getFullPathName());
+        e.comboBoxChanged (e.mPresetBox);
+    };
+
+    choose (good);
+    ASSERT_EQ (e.mPresetBox->getText(), "Good Preset");
+    choose (broken);
+    EXPECT_EQ (presets.getCurrentPresetPath(), good.getFullPathName());
+    EXPECT_EQ (e.mPresetBox->getText(), "Good Preset");
+    EXPECT_FALSE (e.mPresetLoading);
+
+    // The reader's notice, if any, is closed here.
+    dispatchPendingMessages();
+    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            alert->exitModalState (0);
+
+    dispatchPendingMessages();
+    folder.deleteRecursively();
+}
+
 TEST (QuilletCommands, CabinetWarningsComeOneAtATimeAndEachClosesBeforeTheNext)
 {
     QuilletHarness view;

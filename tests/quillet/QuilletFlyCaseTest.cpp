@@ -445,3 +445,65 @@ TEST (QuilletFlyCase, ClosingTheViewDuringItsAnimationsLeavesNothingBehind)
     // A late animator step or change message would reach the freed view here.
     dispatchMessagesUntil ([] { return false; }, 100);
 }
+
+TEST (QuilletFlyCase, RowsWithoutAnEntryShowNoButtons)
+{
+    QuilletHarness view;
+    auto& e = *view.editor;
+    settleFilter (*view.processor);
+    const juce::String kept ("Marbelle 4x12 Closed");
+    const auto keptIndex = e.combinedCabinetEntry (0).name == kept ? 0 : 1;
+    e.selectCabinetIndex (0, 1 - keptIndex);
+    e.selectCabinetIndex (1, keptIndex);
+    e.mSearchField->setText ("ceramic", true);
+    settleFilter (*view.processor);
+
+    // Opened after the search: strip A's cabinet is not in the one-entry list, strip B's is.
+    for (int s = 0; s < 2; ++s)
+    {
+        e.fillFlyCaseList (s, 2);
+        e.setFlyCaseMode (s, 2);
+    }
+
+    EXPECT_EQ (e.mFlycaseCabLabel[0][2]->getText(), "The current cabinet does not appear in search results.");
+    EXPECT_FALSE (e.mFlycaseFavButton[0][2]->isVisible());
+    EXPECT_FALSE (e.mFlycaseInfoButton[0][2]->isVisible());
+    EXPECT_TRUE (e.mFlycaseInfoButton[0][3]->isVisible());
+
+    for (int k = 0; k < 5; ++k)
+    {
+        SCOPED_TRACE (k);
+        const auto centre = k == 2;
+        EXPECT_EQ (e.mFlycaseCabLabel[1][k]->getText(), centre ? kept : juce::String());
+        EXPECT_EQ (e.mFlycaseCabInstrumentLabel[1][k]->getText(), centre ? "Guitar" : "");
+        EXPECT_EQ (e.mFlycaseInfoButton[1][k]->isVisible(), centre);
+        EXPECT_EQ (e.mFlycaseFavButton[1][k]->isVisible(), centre);
+    }
+
+    e.mSearchField->setText ({}, true);
+    settleFilter (*view.processor);
+}
+
+TEST (QuilletFlyCase, TheLinkedViewsStripAnswersClicksAndTheWheelOnItsWholeWidth)
+{
+    QuilletHarness view (2, true);
+    auto& e = *view.editor;
+    ASSERT_EQ (e.getWidth(), 1099);
+    Pointer pointer (view);
+    e.mReverbTypeBox[0]->setSelectedId (1, juce::sendNotificationSync);
+    e.mChangeRoomButton[0]->triggerClick();
+    dispatchPendingMessages();
+    ASSERT_EQ (e.mFlyCaseMode[0], 1);
+
+    // Row 3 of strip A's room list lies right of the narrowed view's middle.
+    auto* below = e.mFlycaseRoomLabel[0][3];
+    ASSERT_GT (e.getLocalPoint (below, juce::Point<int>()).x, e.getWidth() / 2);
+    pointer.click (*below, { 5, 5 });
+    dispatchMessagesUntil ([&] { return e.mReverbTypeBox[0]->getSelectedId() == 2; }, 2000);
+    EXPECT_EQ (e.mReverbTypeBox[0]->getSelectedId(), 2);
+    EXPECT_EQ (e.mFlyCaseMode[0], 1);
+
+    pointer.wheel (*e.mFlyCaseEmptyImage[0], { 300, 440 }, -1.0f);
+    dispatchMessagesUntil ([&] { return e.mReverbTypeBox[0]->getSelectedId() == 3; }, 2000);
+    EXPECT_EQ (e.mReverbTypeBox[0]->getSelectedId(), 3);
+}

@@ -362,3 +362,29 @@ TEST (QuilletNotices, ClosingTheViewWithANoticeOpenOrAResultWaitingLeavesNothing
         EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     }
 }
+
+TEST (QuilletNotices, AWarningThatADialogReplacedShowsAgainOnceTheSlotIsFree)
+{
+    ScopedFakeConnectivityTest connectivity;
+    QuilletHarness view;
+    auto& editor = *view.editor;
+
+    // The user's check waits for its answer while a cabinet warning arrives.
+    editor.runMainMenuChoice (checkForUpdates);
+    view.processor->loadInstanceCabinet (0, "/nowhere/first.wav", false);
+    view.tick (3);
+    ASSERT_EQ (editor.mCurrentWindow != nullptr ? editor.mCurrentWindow->getName() : juce::String(), "Warning");
+
+    // The answer's dialog takes the slot; the warning is still to be read.
+    send (editor, EventMessage::connectivityAnswered, ConnectThread::noInternetConnection);
+    ASSERT_NE (dynamic_cast<CheckInternetWindow*> (editor.mCurrentWindow.get()), nullptr);
+    finish (editor.mCurrentWindow.get(), 0);
+
+    view.tick (3);
+    auto* warning = editor.mCurrentWindow.get();
+    ASSERT_NE (warning, nullptr);
+    EXPECT_EQ (warning->getName(), "Warning");
+    EXPECT_TRUE (isShownModal (warning));
+    finish (warning, 0);
+    EXPECT_EQ (view.processor->getFirstCabinetWarning().kind, 0);
+}
