@@ -345,6 +345,9 @@ void SimulationInterface::snapMixerToRows()
 //==============================================================================
 void SimulationInterface::showModalWindow (std::unique_ptr<juce::Component> dialog, int windowId)
 {
+    // A warning that another dialog replaces was not answered: it stays queued and the
+    // timer shows it again once the slot is free.
+    mWarningShown = false;
     ++mDialogNumber;
     mCurrentWindow = std::move (dialog);
     addAndMakeVisible (*mCurrentWindow);

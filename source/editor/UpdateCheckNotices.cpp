@@ -101,7 +101,9 @@ void UpdateCheckNotices::connectionChecked (int answer)
                 updates.requestSoftwareUpdateCheck();
                 updates.requestCabinetUpdateCheck();
 
-                if (auto* window = mView.getCurrentWindow())
+                // A dialog still waiting for its answer (a cabinet warning the timer
+                // showed meanwhile) stays: hidden, it would block the view unseen.
+                if (auto* window = mView.getCurrentWindow(); window != nullptr && ! window->isCurrentlyModal (false))
                     window->setVisible (false);
 
                 mUserUpdateCheck = true;
