@@ -453,3 +453,36 @@ TEST (Mixer, DisplayFaceHasTheLcdGlyphs)
         EXPECT_GT (font.getStringWidthFloat (text), 0.0f) << text;
     EXPECT_EQ (face->getStyle(), "Regular");
 }
+
+TEST (MixerEditing, PairLinksMoveWithTheirPairs)
+{
+    // Pairs A, B, C with only B linked.
+    EditorHarness editor (0, 6);
+    markLines (*editor.processor, 6);
+    editor.processor->setPairLinked (1, true);
+
+    // Add on A gives A, new, B, C: B keeps its link and the new pair starts unlinked.
+    editor.click ("Add line: 0");
+    ASSERT_EQ (editor.processor->getNumInstances(), 8);
+    EXPECT_FALSE (editor.processor->isPairLinked (0));
+    EXPECT_FALSE (editor.processor->isPairLinked (1));
+    EXPECT_TRUE (editor.processor->isPairLinked (2));
+    EXPECT_FALSE (editor.processor->isPairLinked (3));
+    editor.view().timerCallback();
+    EXPECT_EQ (editor.find<KestrinDrawableButton> ("Link line: 2").getToggleState(), true);
+    EXPECT_EQ (editor.find<KestrinDrawableButton> ("Link line: 1").getToggleState(), false);
+
+    // Remove on the new pair gives A, B, C again, B still linked, and a pair removed leaves no link behind.
+    editor.click ("Remove line: 1");
+    ASSERT_EQ (editor.processor->getNumInstances(), 6);
+    EXPECT_FALSE (editor.processor->isPairLinked (0));
+    EXPECT_TRUE (editor.processor->isPairLinked (1));
+    EXPECT_FALSE (editor.processor->isPairLinked (2));
+    EXPECT_FLOAT_EQ (editor.value (hostIndex (2, rowPwAmpVolume)), mark (2));
+
+    editor.click ("Remove line: 1");
+    ASSERT_EQ (editor.processor->getNumInstances(), 4);
+    EXPECT_FALSE (editor.processor->isPairLinked (1));
+    EXPECT_FALSE (editor.processor->isPairLinked (2));
+    EXPECT_FLOAT_EQ (editor.value (hostIndex (2, rowPwAmpVolume)), mark (4));
+}
