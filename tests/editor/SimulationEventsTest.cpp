@@ -289,3 +289,25 @@ TEST (SimulationEvents, AWarningShownDuringAUserCheckIsAnsweredAfterIt)
         EXPECT_EQ (editor.processor->getFirstCabinetWarning().kind, 0) << answer;
     }
 }
+
+TEST (SimulationEvents, AFailedAnswerAfterTheUsersCheckEndedShowsNothing)
+{
+    ScopedFakeConnectivityTest connectivity;
+    EditorHarness editor;
+    auto& view = editor.view();
+    ScopedUpdateResult nothingNew (UpdateInfo::noneFound);
+    chooseMainMenuItem (editor, 4);
+    send (view, EventMessage::connectivityAnswered, ConnectThread::serverAnswered);
+    DownloadUpdateThread::getInstance().stop();
+    dispatchPendingMessages();
+    send (view, EventMessage::updateFinished, -1);
+    ASSERT_TRUE (labelText (*view.getUpdatePanel()).contains ("No Update Available"));
+
+    // Another view's check (or the start-up test) failing later is not this view's answer.
+    for (const auto answer : { ConnectThread::noInternetConnection, ConnectThread::serverUnreachable })
+    {
+        send (view, EventMessage::connectivityAnswered, answer);
+        EXPECT_EQ (view.getCurrentWindow(), nullptr) << answer;
+        EXPECT_TRUE (view.getUpdatePanel()->isVisible()) << answer;
+    }
+}
