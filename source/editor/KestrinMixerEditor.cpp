@@ -77,6 +77,11 @@ KestrinMixerEditor::KestrinMixerEditor (KestrinProcess& processor, SimulationInt
         addLine (line);
 
     updateMixerSize();
+
+    // A current line beyond the lines (a state with fewer lines restored while the editor
+    // was closed) becomes the selected one, so the panel never edits a line that is gone.
+    if (mSelectedLine != processor.mCurrentInstance)
+        commitSelectedLine();
 }
 
 KestrinMixerEditor::~KestrinMixerEditor()

@@ -486,3 +486,41 @@ TEST (MixerEditing, PairLinksMoveWithTheirPairs)
     EXPECT_FALSE (editor.processor->isPairLinked (2));
     EXPECT_FLOAT_EQ (editor.value (hostIndex (2, rowPwAmpVolume)), mark (4));
 }
+
+TEST (MixerSelection, AViewOpenedAfterTheLinesDroppedEditsALineThatExists)
+{
+    for (const bool throughQuillet : { false, true })
+    {
+        EditorHarness editor (0, 6);
+        editor.mixer().selectLineOfComponent (&editor.find ("Cab Label instance: 5"));
+        ASSERT_EQ (editor.processor->getCurrentInstance(), 5);
+
+        if (throughQuillet)
+        {
+            // The Quillet mode keeps two lines.
+            editor.processor->setQuilletMode (true, false);
+            ASSERT_TRUE (dispatchMessagesUntil ([&] { return dynamic_cast<SimulationInterface*> (editor.shell->getCurrentView()) == nullptr; }));
+            editor.processor->setQuilletMode (false, false);
+            ASSERT_TRUE (dispatchMessagesUntil ([&] { return dynamic_cast<SimulationInterface*> (editor.shell->getCurrentView()) != nullptr; }));
+        }
+        else
+        {
+            // A state with two lines restored while the editor was closed.
+            editor.closeEditor();
+            editor.processor->setNumInstances (2, true);
+            editor.openEditor();
+        }
+
+        ASSERT_EQ (editor.processor->getNumInstances(), 2);
+        const auto selected = editor.mixer().getSelectedLine();
+        EXPECT_LT (selected, 2) << throughQuillet;
+        EXPECT_EQ (editor.processor->getCurrentInstance(), selected) << throughQuillet;
+
+        // The panel edits the selected line.
+        editor.view().timerCallback();
+        auto& distance = editor.find<juce::Slider> ("Distance Slider");
+        distance.setValue (distance.getMinimum() + 0.25 * (distance.getMaximum() - distance.getMinimum()),
+                           juce::sendNotificationSync);
+        EXPECT_NEAR (editor.value (hostIndex (selected, 12)), 0.25f, 0.01f) << throughQuillet;
+    }
+}
