@@ -524,3 +524,36 @@ TEST (MixerSelection, AViewOpenedAfterTheLinesDroppedEditsALineThatExists)
         EXPECT_NEAR (editor.value (hostIndex (selected, 12)), 0.25f, 0.01f) << throughQuillet;
     }
 }
+
+TEST (MixerSelection, KeysAfterAClickReachTheMixerAndTheViewNotAButton)
+{
+    EditorHarness editor (0, 4);
+    auto& peer = *editor.window.getPeer();
+    dispatchMessagesUntil ([&] { return editor.find ("Kestrin Editor").isVisible(); }, 10000);
+
+    // Return after a click on a strip, a mixer button or a panel knob presses no button.
+    for (const auto* name : { "Cab Label instance: 1", "Mute instance: 2", "Distance Slider" })
+    {
+        editor.click (name);
+        editor.host.events.clear();
+        const auto lines = editor.processor->getNumInstances();
+        peer.handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        dispatchPendingMessages();
+        EXPECT_TRUE (editor.host.events.empty()) << name;
+        EXPECT_EQ (editor.processor->getNumInstances(), lines) << name;
+    }
+
+    // Shift+C and Shift+V typed after a click on a strip copy one line onto another.
+    editor.processor->applyParameter (hostIndex (1, rowPwAmpVolume), 0.8f);
+    editor.click ("Cab Label instance: 1");
+    peer.handleKeyPress (juce::KeyPress ('C', juce::ModifierKeys::shiftModifier, 'C'));
+    editor.click ("Cab Label instance: 0");
+    peer.handleKeyPress (juce::KeyPress ('V', juce::ModifierKeys::shiftModifier, 'V'));
+    EXPECT_FLOAT_EQ (editor.value (hostIndex (0, rowPwAmpVolume)), 0.8f);
+
+    // The log window's shortcut reaches the view.
+    peer.handleKeyPress (juce::KeyPress ('L', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier
+                                                  | juce::ModifierKeys::altModifier, 'L'));
+    ASSERT_NE (editor.view().getCurrentWindow(), nullptr);
+    EXPECT_EQ (editor.view().getCurrentWindow()->getName(), "Log Window");
+}
