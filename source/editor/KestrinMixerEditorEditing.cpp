@@ -212,7 +212,9 @@ bool KestrinMixerEditor::keyPressed (const juce::KeyPress& key, juce::Component*
 
     if ((character == 'v' && shift) || description == "shift + V")
     {
+        // A linked partner follows, as it follows every other change of the line.
         mProcessor->pasteInstance (mSelectedLine);
+        mProcessor->syncLinkedPair (mSelectedLine / 2, mSelectedLine);
         return true;
     }
 

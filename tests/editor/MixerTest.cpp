@@ -557,3 +557,23 @@ TEST (MixerSelection, KeysAfterAClickReachTheMixerAndTheViewNotAButton)
     ASSERT_NE (editor.view().getCurrentWindow(), nullptr);
     EXPECT_EQ (editor.view().getCurrentWindow()->getName(), "Log Window");
 }
+
+TEST (MixerEditing, APasteOnALinkedLineReachesItsPartner)
+{
+    EditorHarness editor (0, 4);
+    markLines (*editor.processor, 4);
+    editor.processor->applyParameter (hostIndex (1, rowChannelPan), 0.9f);
+    editor.processor->setPairLinked (0, true);
+    auto& mixer = editor.mixer();
+    const auto shift = juce::ModifierKeys::shiftModifier;
+
+    mixer.selectLineOfComponent (&editor.find ("Cab Label instance: 2"));
+    ASSERT_TRUE (mixer.keyPressed (juce::KeyPress ('C', shift, 'C'), &mixer));
+    mixer.selectLineOfComponent (&editor.find ("Cab Label instance: 0"));
+    ASSERT_TRUE (mixer.keyPressed (juce::KeyPress ('V', shift, 'V'), &mixer));
+
+    // The linked partner takes the pasted settings, its level and pan kept.
+    EXPECT_FLOAT_EQ (editor.value (hostIndex (0, rowPwAmpVolume)), mark (2));
+    EXPECT_FLOAT_EQ (editor.value (hostIndex (1, rowPwAmpVolume)), mark (2));
+    EXPECT_FLOAT_EQ (editor.value (hostIndex (1, rowChannelPan)), 0.9f);
+}
