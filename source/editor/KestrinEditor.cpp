@@ -62,6 +62,9 @@ KestrinEditor::KestrinEditor (KestrinProcess& processor)
     mSelectedListIndex = currentEntry().listIndex;
 
     setBufferedToImage (true);
+    // A click on a control gives the keyboard focus to the panel, never to a button that
+    // Return would then press.
+    setWantsKeyboardFocus (true);
     mHeavyFont = getEmbeddedTypeface (3, false);
     mMediumFont = getEmbeddedTypeface (2, false);
 
@@ -111,6 +114,9 @@ template <typename ComponentType, typename... Args>
 ComponentType* KestrinEditor::create (bool visible, Args&&... args)
 {
     auto* component = new ComponentType (std::forward<Args> (args)...);
+
+    if constexpr (std::is_base_of_v<juce::Button, ComponentType>)
+        component->setWantsKeyboardFocus (false);
 
     if (visible)
         addAndMakeVisible (component);

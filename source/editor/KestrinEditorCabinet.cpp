@@ -63,14 +63,21 @@ void KestrinEditor::selectCabinetEntry (CabListEntry entry)
 {
     mLoadingCabinet = true;
     mProcessor->setInstanceCabEntry (entry, mCurrentInstance);
+    const bool linked = mProcessor->isPairLinked (mCurrentInstance / 2);
 
-    if (mProcessor->isPairLinked (mCurrentInstance / 2))
+    if (linked)
         mProcessor->setInstanceCabEntry (mProcessor->getInstanceCabEntry (mCurrentInstance), partnerInstance());
 
     if (! entry.isCabinet)
     {
         setCabinetDetailsVisible (false);
-        const int index = mProcessor->addUserImpulse (mCurrentInstance, juce::File (entry.path));
+        const juce::File file (entry.path);
+        const int index = mProcessor->addUserImpulse (mCurrentInstance, file);
+
+        // The link mirrors row 10 to the partner, which reads it from its own impulses.
+        if (linked)
+            mProcessor->addUserImpulse (partnerInstance(), file);
+
         setParameterValue (rowMikingCabinet, (float) index * 0.001f, -1);
     }
     else if (getParameterValue (rowMikingCabinet) != (float) entry.libraryIndex * 0.001f)

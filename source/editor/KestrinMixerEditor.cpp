@@ -72,11 +72,18 @@ KestrinMixerEditor::KestrinMixerEditor (KestrinProcess& processor, SimulationInt
 
     addKeyListener (this);
     setBufferedToImage (true);
+    // A click on a strip gives the keyboard focus to the mixer (its keys), never to a button.
+    setWantsKeyboardFocus (true);
 
     for (int line = 0; line < mNumLines; ++line)
         addLine (line);
 
     updateMixerSize();
+
+    // A current line beyond the lines (a state with fewer lines restored while the editor
+    // was closed) becomes the selected one, so the panel never edits a line that is gone.
+    if (mSelectedLine != processor.mCurrentInstance)
+        commitSelectedLine();
 }
 
 KestrinMixerEditor::~KestrinMixerEditor()
@@ -111,6 +118,7 @@ void KestrinMixerEditor::addPairButtons (int pair)
         button->getProperties().set (property, pair);
         button->setClickingTogglesState (toggles);
         button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        button->setWantsKeyboardFocus (false);
         button->addListener (this);
         return true;
     };
@@ -150,6 +158,7 @@ void KestrinMixerEditor::addChannelButton (PerLine<KestrinDrawableButton>& butto
         button->setValue (value (index), juce::dontSendNotification);
         button->setImages (pictures[0], pictures[1], pictures[2], pictures[3]);
         button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        button->setWantsKeyboardFocus (false);
         button->addListener (this);
         addAndMakeVisible (*button);
     }
@@ -262,6 +271,7 @@ void KestrinMixerEditor::addLine (int line)
         button->getProperties().set ("NumParam", index);
         button->setValue (value (index), juce::dontSendNotification);
         button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        button->setWantsKeyboardFocus (false);
         button->addListener (this);
         button->setImages (pictures[0], pictures[1], pictures[2], pictures[3]);
     }

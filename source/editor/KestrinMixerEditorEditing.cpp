@@ -160,10 +160,12 @@ void KestrinMixerEditor::insertPairAfter (int pair)
     const auto count = mNumPairs;
     const auto q = pair + 1;
 
+    // A pair's link travels with its settings.
     for (int k = count - 2; k >= q; --k)
     {
         mProcessor->copyInstance (2 * k, 2 * k + 2, false);
         mProcessor->copyInstance (2 * k + 1, 2 * k + 3, false);
+        mProcessor->setPairLinked (k + 1, mProcessor->isPairLinked (k));
     }
 
     freshPairSettings (q);
@@ -171,6 +173,7 @@ void KestrinMixerEditor::insertPairAfter (int pair)
 
 void KestrinMixerEditor::freshPairSettings (int pair)
 {
+    mProcessor->setPairLinked (pair, false);
     mProcessor->resetInstancePair (pair);
 
     for (auto line : { 2 * pair, 2 * pair + 1 })
@@ -187,8 +190,10 @@ void KestrinMixerEditor::removePair (int pair)
     {
         mProcessor->copyInstance (2 * k + 2, 2 * k, false);
         mProcessor->copyInstance (2 * k + 3, 2 * k + 1, false);
+        mProcessor->setPairLinked (k, mProcessor->isPairLinked (k + 1));
     }
 
+    mProcessor->setPairLinked (mNumPairs - 1, false);
     removeLastPair();
 }
 
@@ -207,7 +212,9 @@ bool KestrinMixerEditor::keyPressed (const juce::KeyPress& key, juce::Component*
 
     if ((character == 'v' && shift) || description == "shift + V")
     {
+        // A linked partner follows, as it follows every other change of the line.
         mProcessor->pasteInstance (mSelectedLine);
+        mProcessor->syncLinkedPair (mSelectedLine / 2, mSelectedLine);
         return true;
     }
 

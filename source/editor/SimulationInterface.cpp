@@ -23,6 +23,7 @@ std::unique_ptr<KestrinDrawableButton> makeButton (const juce::String& name, juc
     auto button = std::make_unique<KestrinDrawableButton> (name);
     button->addListener (&listener);
     button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    button->setWantsKeyboardFocus (false);
     return button;
 }
 
@@ -61,6 +62,7 @@ SimulationInterface::SimulationInterface (KestrinProcess& owner)
 
     addKeyListener (this);
     setBufferedToImage (true);
+    setWantsKeyboardFocus (true);
 
     // Hidden until the cabinet library has been read.
     mCabinetPanel = std::make_unique<KestrinEditor> (owner);
@@ -345,6 +347,9 @@ void SimulationInterface::snapMixerToRows()
 //==============================================================================
 void SimulationInterface::showModalWindow (std::unique_ptr<juce::Component> dialog, int windowId)
 {
+    // A warning that another dialog replaces was not answered: it stays queued and the
+    // timer shows it again once the slot is free.
+    mWarningShown = false;
     ++mDialogNumber;
     mCurrentWindow = std::move (dialog);
     addAndMakeVisible (*mCurrentWindow);

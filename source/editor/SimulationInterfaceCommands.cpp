@@ -238,7 +238,16 @@ void SimulationInterface::loadSelectedPreset()
     mPresetBox->setText (name, juce::dontSendNotification);
 
     mProcessor->clearCabinetWarnings();
-    mMainTreatment->loadPresetFile (path);
+
+    if (! mMainTreatment->loadPresetFile (path))
+    {
+        // The settings stay those of the preset loaded before: the box names it again.
+        const auto current = mMainTreatment->getCurrentPresetPath();
+        mPresetBox->setCurrentFile (current);
+        mPresetBox->refresh();
+        showPresetName (juce::File (current).getFileNameWithoutExtension());
+        return;
+    }
 
     if (! mProcessor->isQuilletMode())
         showPresetName (name);

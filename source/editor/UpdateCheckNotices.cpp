@@ -95,13 +95,15 @@ void UpdateCheckNotices::connectionChecked (int answer)
         {
             mConnectionCheckPending = false;
 
-            if (mConnectionPurpose == 0)
+            if (std::exchange (mConnectionPurpose, -1) == 0)
             {
                 auto& updates = DownloadUpdateThread::getInstance();
                 updates.requestSoftwareUpdateCheck();
                 updates.requestCabinetUpdateCheck();
 
-                if (auto* window = mView.getCurrentWindow())
+                // A dialog still waiting for its answer (a cabinet warning the timer
+                // showed meanwhile) stays: hidden, it would block the view unseen.
+                if (auto* window = mView.getCurrentWindow(); window != nullptr && ! window->isCurrentlyModal (false))
                     window->setVisible (false);
 
                 mUserUpdateCheck = true;
@@ -117,7 +119,10 @@ void UpdateCheckNotices::connectionChecked (int answer)
         return;
     }
 
-    if (mConnectionPurpose != 0 || (answer != ConnectThread::noInternetConnection && answer != ConnectThread::serverUnreachable))
+    // Only the answer to this view's own check counts: a failed test that another view
+    // (or the start-up test) ran shows nothing here.
+    if (mConnectionPurpose != 0 || ! mConnectionCheckPending
+        || (answer != ConnectThread::noInternetConnection && answer != ConnectThread::serverUnreachable))
         return;
 
     // The user's check ends here: a second answer shows nothing more.

@@ -261,3 +261,32 @@ TEST_F (CabinetMenuTest, ClosingThePanelWithAMenuOrAValueEditorOpenLeavesNothing
         EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore) << name << ": " << juce::Desktop::getInstance().getComponent (windowsBefore)->getName();
     }
 }
+
+TEST_F (CabinetMenuTest, AUserImpulseChosenOnALinkedPairIsInBothLinesOwnImpulses)
+{
+    addImpulse ("Chosen.wav");
+    rescan ("Chosen.wav");
+    processor.prepareToPlay (48000.0, 512);
+    processor.setPairLinked (0, true);
+    auto& p = openPanel();
+
+    CabListEntry entry;
+    {
+        auto lists = processor.getFilterThread().getLockedLists();
+        for (const auto& e : *lists.filteredEntries)
+            if (! e.isCabinet)
+                entry = e;
+    }
+    ASSERT_TRUE (entry.valid);
+    p.selectCabinetEntry (entry);
+
+    // Row 10 of each line (the partner's mirrored by the link) names the file in its own impulses.
+    for (int line = 0; line < 2; ++line)
+    {
+        const auto number = (int) std::lround (processor.getParameter (70 * line + 10) * 1000.0f);
+        CabInfo impulse;
+        ASSERT_TRUE (processor.getLineImpulse (line, number - processor.getLibraryCabinetCount(), impulse)) << line;
+        EXPECT_EQ (juce::File (impulse.dataFile).getFileName(), "Chosen.wav") << line;
+        EXPECT_EQ (processor.getInstanceCabEntry (line).path, entry.path) << line;
+    }
+}

@@ -453,3 +453,127 @@ TEST (Mixer, DisplayFaceHasTheLcdGlyphs)
         EXPECT_GT (font.getStringWidthFloat (text), 0.0f) << text;
     EXPECT_EQ (face->getStyle(), "Regular");
 }
+
+TEST (MixerEditing, PairLinksMoveWithTheirPairs)
+{
+    // Pairs A, B, C with only B linked.
+    EditorHarness editor (0, 6);
+    markLines (*editor.processor, 6);
+    editor.processor->setPairLinked (1, true);
+
+    // Add on A gives A, new, B, C: B keeps its link and the new pair starts unlinked.
+    editor.click ("Add line: 0");
+    ASSERT_EQ (editor.processor->getNumInstances(), 8);
+    EXPECT_FALSE (editor.processor->isPairLinked (0));
+    EXPECT_FALSE (editor.processor->isPairLinked (1));
+    EXPECT_TRUE (editor.processor->isPairLinked (2));
+    EXPECT_FALSE (editor.processor->isPairLinked (3));
+    editor.view().timerCallback();
+    EXPECT_EQ (editor.find<KestrinDrawableButton> ("Link line: 2").getToggleState(), true);
+    EXPECT_EQ (editor.find<KestrinDrawableButton> ("Link line: 1").getToggleState(), false);
+
+    // Remove on the new pair gives A, B, C again, B still linked, and a pair removed leaves no link behind.
+    editor.click ("Remove line: 1");
+    ASSERT_EQ (editor.processor->getNumInstances(), 6);
+    EXPECT_FALSE (editor.processor->isPairLinked (0));
+    EXPECT_TRUE (editor.processor->isPairLinked (1));
+    EXPECT_FALSE (editor.processor->isPairLinked (2));
+    EXPECT_FLOAT_EQ (editor.value (hostIndex (2, rowPwAmpVolume)), mark (2));
+
+    editor.click ("Remove line: 1");
+    ASSERT_EQ (editor.processor->getNumInstances(), 4);
+    EXPECT_FALSE (editor.processor->isPairLinked (1));
+    EXPECT_FALSE (editor.processor->isPairLinked (2));
+    EXPECT_FLOAT_EQ (editor.value (hostIndex (2, rowPwAmpVolume)), mark (4));
+}
+
+TEST (MixerSelection, AViewOpenedAfterTheLinesDroppedEditsALineThatExists)
+{
+    for (const bool throughQuillet : { false, true })
+    {
+        EditorHarness editor (0, 6);
+        editor.mixer().selectLineOfComponent (&editor.find ("Cab Label instance: 5"));
+        ASSERT_EQ (editor.processor->getCurrentInstance(), 5);
+
+        if (throughQuillet)
+        {
+            // The Quillet mode keeps two lines.
+            editor.processor->setQuilletMode (true, false);
+            ASSERT_TRUE (dispatchMessagesUntil ([&] { return dynamic_cast<SimulationInterface*> (editor.shell->getCurrentView()) == nullptr; }));
+            editor.processor->setQuilletMode (false, false);
+            ASSERT_TRUE (dispatchMessagesUntil ([&] { return dynamic_cast<SimulationInterface*> (editor.shell->getCurrentView()) != nullptr; }));
+        }
+        else
+        {
+            // A state with two lines restored while the editor was closed.
+            editor.closeEditor();
+            editor.processor->setNumInstances (2, true);
+            editor.openEditor();
+        }
+
+        ASSERT_EQ (editor.processor->getNumInstances(), 2);
+        const auto selected = editor.mixer().getSelectedLine();
+        EXPECT_LT (selected, 2) << throughQuillet;
+        EXPECT_EQ (editor.processor->getCurrentInstance(), selected) << throughQuillet;
+
+        // The panel edits the selected line.
+        editor.view().timerCallback();
+        auto& distance = editor.find<juce::Slider> ("Distance Slider");
+        distance.setValue (distance.getMinimum() + 0.25 * (distance.getMaximum() - distance.getMinimum()),
+                           juce::sendNotificationSync);
+        EXPECT_NEAR (editor.value (hostIndex (selected, 12)), 0.25f, 0.01f) << throughQuillet;
+    }
+}
+
+TEST (MixerSelection, KeysAfterAClickReachTheMixerAndTheViewNotAButton)
+{
+    EditorHarness editor (0, 4);
+    auto& peer = *editor.window.getPeer();
+    dispatchMessagesUntil ([&] { return editor.find ("Kestrin Editor").isVisible(); }, 10000);
+
+    // Return after a click on a strip, a mixer button or a panel knob presses no button.
+    for (const auto* name : { "Cab Label instance: 1", "Mute instance: 2", "Distance Slider" })
+    {
+        editor.click (name);
+        editor.host.events.clear();
+        const auto lines = editor.processor->getNumInstances();
+        peer.handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        dispatchPendingMessages();
+        EXPECT_TRUE (editor.host.events.empty()) << name;
+        EXPECT_EQ (editor.processor->getNumInstances(), lines) << name;
+    }
+
+    // Shift+C and Shift+V typed after a click on a strip copy one line onto another.
+    editor.processor->applyParameter (hostIndex (1, rowPwAmpVolume), 0.8f);
+    editor.click ("Cab Label instance: 1");
+    peer.handleKeyPress (juce::KeyPress ('C', juce::ModifierKeys::shiftModifier, 'C'));
+    editor.click ("Cab Label instance: 0");
+    peer.handleKeyPress (juce::KeyPress ('V', juce::ModifierKeys::shiftModifier, 'V'));
+    EXPECT_FLOAT_EQ (editor.value (hostIndex (0, rowPwAmpVolume)), 0.8f);
+
+    // The log window's shortcut reaches the view.
+    peer.handleKeyPress (juce::KeyPress ('L', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier
+                                                  | juce::ModifierKeys::altModifier, 'L'));
+    ASSERT_NE (editor.view().getCurrentWindow(), nullptr);
+    EXPECT_EQ (editor.view().getCurrentWindow()->getName(), "Log Window");
+}
+
+TEST (MixerEditing, APasteOnALinkedLineReachesItsPartner)
+{
+    EditorHarness editor (0, 4);
+    markLines (*editor.processor, 4);
+    editor.processor->applyParameter (hostIndex (1, rowChannelPan), 0.9f);
+    editor.processor->setPairLinked (0, true);
+    auto& mixer = editor.mixer();
+    const auto shift = juce::ModifierKeys::shiftModifier;
+
+    mixer.selectLineOfComponent (&editor.find ("Cab Label instance: 2"));
+    ASSERT_TRUE (mixer.keyPressed (juce::KeyPress ('C', shift, 'C'), &mixer));
+    mixer.selectLineOfComponent (&editor.find ("Cab Label instance: 0"));
+    ASSERT_TRUE (mixer.keyPressed (juce::KeyPress ('V', shift, 'V'), &mixer));
+
+    // The linked partner takes the pasted settings, its level and pan kept.
+    EXPECT_FLOAT_EQ (editor.value (hostIndex (0, rowPwAmpVolume)), mark (2));
+    EXPECT_FLOAT_EQ (editor.value (hostIndex (1, rowPwAmpVolume)), mark (2));
+    EXPECT_FLOAT_EQ (editor.value (hostIndex (1, rowChannelPan)), 0.9f);
+}

@@ -299,3 +299,34 @@ TEST (ViewSizeOwnScreen, AsksOnlyWhenTheNewSizeMayNotFit)
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     EXPECT_EQ (readSettings().guiSizeIndex, 1);
 }
+
+TEST (SimulationCommands, APresetThatFailsToLoadLeavesTheLoadedOnesName)
+{
+    EditorHarness editor;
+    const auto folder = temporaryDataRoot().getChildFile ("Saved presets");
+    folder.deleteRecursively();
+    folder.createDirectory();
+    const auto good = folder.getChildFile ("Good.ksn");
+    {
+        ScopedChooserAnswer answer (good);
+        editor.click ("Save Button");
+    }
+    ASSERT_TRUE (good.existsAsFile());
+
+    auto* level = editor.processor->getParameters()[1];
+    level->setValueNotifyingHost (0.7f);
+    const auto broken = folder.getChildFile ("A broken preset file.ksn");
+    ASSERT_TRUE (broken.replaceWithText ("neither a preset nor anything else"));
+    auto& box = editor.find<KestrinComboBox> ("Preset Combo Box");
+    box.refresh();
+    const auto index = box.getItemPaths().indexOf (broken.getFullPathName());
+    ASSERT_GE (index, 0);
+    box.setSelectedId (index + 1, juce::sendNotificationSync);
+    dispatchPendingMessages();
+
+    EXPECT_EQ (juce::File (editor.processor->getPresetManager().getCurrentPresetPath()), good);
+    EXPECT_EQ (box.getText(), "Good");
+    EXPECT_EQ (box.getTooltip(), "");
+    // Nothing was loaded, neither the broken file nor the good one again.
+    EXPECT_NEAR (level->getValue(), 0.7f, 1.0e-6f);
+}

@@ -44,6 +44,17 @@ void send (SimulationInterface& view, int type, int value)
 {
     view.handleAsyncEvent (EventMessage (type, value));
 }
+
+void chooseMainMenuItem (EditorHarness& editor, int itemId)
+{
+    editor.click ("Infos Button");
+    ASSERT_TRUE (dispatchMessagesUntil ([] { return ! KestPopupMenu::Window::getActiveWindows().isEmpty(); }, 2000));
+    auto* menu = KestPopupMenu::Window::getActiveWindows().getFirst();
+    for (int i = 0; i < menu->getNumItemComponents(); ++i)
+        if (menu->getItemComponent (i)->getItem().itemID == itemId)
+            menu->dismissMenu (&menu->getItemComponent (i)->getItem());
+    dispatchMessagesUntil ([] { return KestPopupMenu::Window::getActiveWindows().isEmpty(); }, 2000);
+}
 }
 
 TEST (SimulationEvents, WarningsQueuedBehindAnOpenWindowComeOneAtATimeAfterIt)
@@ -233,5 +244,70 @@ TEST (SimulationEvents, TheMixerSnapsToWholeRows)
         ASSERT_EQ (viewport.getViewPositionY(), c.from);
         view.timerCallback();
         EXPECT_EQ (viewport.getViewPositionY(), c.to) << "from " << c.from;
+    }
+}
+
+TEST (SimulationEvents, AWarningShownDuringAUserCheckIsAnsweredAfterIt)
+{
+    for (const auto answer : { ConnectThread::noInternetConnection, ConnectThread::serverUnreachable,
+                               ConnectThread::serverAnswered })
+    {
+        ScopedFakeConnectivityTest connectivity;
+        ScopedUpdateResult nothingNew (UpdateInfo::noneFound);
+        EditorHarness editor;
+        auto& view = editor.view();
+        chooseMainMenuItem (editor, 4);
+        ASSERT_TRUE (view.getUpdatePanel()->isCurrentlyModal());
+
+        editor.processor->loadInstanceCabinet (0, "/nowhere/first.wav", false);
+        tick (view);
+        ASSERT_TRUE (showsWarningAbout (view, "first.wav"));
+        auto* warning = view.getCurrentWindow();
+
+        send (view, EventMessage::connectivityAnswered, answer);
+
+        if (answer == ConnectThread::serverAnswered)
+        {
+            // The warning still waits for the user: visible and modal, never a hidden blocker.
+            EXPECT_TRUE (showsWarningAbout (view, "first.wav")) << answer;
+            EXPECT_TRUE (warning->isCurrentlyModal()) << answer;
+            DownloadUpdateThread::getInstance().stop();
+            dispatchPendingMessages();
+        }
+        else
+        {
+            ASSERT_NE (view.getCurrentWindow(), warning);
+            finish (view.getCurrentWindow(), 0);
+        }
+
+        // The warning the connection dialog replaced comes back; closing it takes it off the queue.
+        tick (view);
+        ASSERT_TRUE (showsWarningAbout (view, "first.wav")) << answer;
+        finish (view.getCurrentWindow(), 0);
+        tick (view);
+        EXPECT_FALSE (view.isWarningShown()) << answer;
+        EXPECT_EQ (editor.processor->getFirstCabinetWarning().kind, 0) << answer;
+    }
+}
+
+TEST (SimulationEvents, AFailedAnswerAfterTheUsersCheckEndedShowsNothing)
+{
+    ScopedFakeConnectivityTest connectivity;
+    EditorHarness editor;
+    auto& view = editor.view();
+    ScopedUpdateResult nothingNew (UpdateInfo::noneFound);
+    chooseMainMenuItem (editor, 4);
+    send (view, EventMessage::connectivityAnswered, ConnectThread::serverAnswered);
+    DownloadUpdateThread::getInstance().stop();
+    dispatchPendingMessages();
+    send (view, EventMessage::updateFinished, -1);
+    ASSERT_TRUE (labelText (*view.getUpdatePanel()).contains ("No Update Available"));
+
+    // Another view's check (or the start-up test) failing later is not this view's answer.
+    for (const auto answer : { ConnectThread::noInternetConnection, ConnectThread::serverUnreachable })
+    {
+        send (view, EventMessage::connectivityAnswered, answer);
+        EXPECT_EQ (view.getCurrentWindow(), nullptr) << answer;
+        EXPECT_TRUE (view.getUpdatePanel()->isVisible()) << answer;
     }
 }
