@@ -58,11 +58,14 @@ TEST_F (PluginTest, OpensAndClosesItsEditorOnADisplay)
 
     ASSERT_TRUE (host().openEditor());
     ASSERT_NE (host().editor(), nullptr);
-    // The test display is smaller than 1660 x 950, so the editor opens at half scale.
-    EXPECT_EQ (host().editor()->getWidth(), 995);
-    EXPECT_EQ (host().editor()->getHeight(), 510);
 
-    host::PluginHost::pumpMessages (200);
+    // A new object shows the Quillet view, and the test display is smaller than 1660 x 950,
+    // so the window takes the half-scale Quillet size once the shell has made its view.
+    const auto quilletHalfSize = [this] { return host().editor()->getWidth() == 1100 && host().editor()->getHeight() == 630; };
+    for (int wait = 0; wait < 100 && ! quilletHalfSize(); ++wait)
+        host::PluginHost::pumpMessages (20);
+    EXPECT_TRUE (quilletHalfSize()) << host().editor()->getWidth() << " x " << host().editor()->getHeight();
+
     host().closeEditor();
     EXPECT_EQ (host().editor(), nullptr);
     EXPECT_TRUE (allFinite (processSilence (4)));
