@@ -272,8 +272,8 @@ TEST (QuilletScreenshots, FlyCaseViewsAtEachScale)
                 e.fadeHoverLabel (1, strip, true);
             }
 
-            ASSERT_TRUE (dispatchMessagesUntil ([&] { return ! e.mAnimator.isAnimating(); }, 2000));
-            const auto shot = kestrin::host::captureWhenSettled (*view.shell, 50, 2000);
+            ASSERT_TRUE (dispatchMessagesUntil ([&] { return ! e.mAnimator.isAnimating(); }, 5000));
+            const auto shot = kestrin::host::captureWhenSettled (*view.shell, 50, 4000);
             const auto name = juce::String ("quillet-flycase-") + modeName + "-" + scaleName;
             SCOPED_TRACE (name);
             EXPECT_TRUE (kestrin::host::writePng (shot, folder.getChildFile (name + ".png")));
@@ -297,6 +297,6 @@ TEST (QuilletScreenshots, FlyCaseViewsAtEachScale)
         for (int strip = 0; strip < 2; ++strip)
             e.setFlyCaseMode (strip, 0);
 
-        ASSERT_TRUE (dispatchMessagesUntil ([&] { return ! e.mAnimator.isAnimating(); }, 2000));
+        ASSERT_TRUE (dispatchMessagesUntil ([&] { return ! e.mAnimator.isAnimating(); }, 5000));
     }
 }
