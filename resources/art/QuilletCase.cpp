@@ -90,10 +90,20 @@ juce::Image renderBrowserPanel (int kind)
     juce::Graphics g (image);
     drawBevel (g, { 1.0f, 1.0f, 354.0f, 879.0f }, 4.0f, 2.0f, 0.8f, false);
 
-    if (kind == 1)
+    if (kind == 0)
     {
-        g.setColour (juce::Colour (0xff411385).withAlpha (0.6f));
-        g.drawRoundedRectangle (24.0f, 90.0f, 308.0f, 540.0f, 8.0f, 2.0f);
+        // The centre row of the lists holds the room, cabinet or microphone in force.
+        const juce::Rectangle<float> centreRow (12.0f, 312.0f, 332.0f, 176.0f);
+        g.setColour (juce::Colours::white.withAlpha (0.05f));
+        g.fillRoundedRectangle (centreRow, 10.0f);
+        g.setColour (juce::Colour (0xff411385).withAlpha (0.8f));
+        g.drawRoundedRectangle (centreRow, 10.0f, 2.0f);
+    }
+    else
+    {
+        // Round the title, the studio and the description, whose lines reach x 338.
+        g.setColour (juce::Colour (0xff411385).withAlpha (0.8f));
+        g.drawRoundedRectangle (14.0f, 90.0f, 332.0f, 540.0f, 8.0f, 2.0f);
     }
 
     return image;

@@ -308,9 +308,11 @@ juce::Image renderPlate()
     fillBrushedMetal (image, { 2, 2, 64, 78 }, juce::Colour (0xff8a8d93), 7250);
     juce::Graphics g (image);
     drawBevel (g, { 2.0f, 2.0f, 64.0f, 78.0f }, 4.0f, 2.0f);
-    drawScrew (g, { 34.0f, 12.0f }, 4.5f, 0.7f);
-    drawEngravedText (g, "CAB", { 4.0f, 26.0f, 60.0f, 18.0f }, latoFont (Cut::black, 13.0f), juce::Colour (0xff1a1b1e));
-    drawEngravedText (g, "MIC", { 4.0f, 56.0f, 60.0f, 18.0f }, latoFont (Cut::black, 13.0f), juce::Colour (0xff1a1b1e));
+    // Each word on the line of its box: the cabinet box's middle is 13 below the plate's top,
+    // the microphone box's 49.
+    drawEngravedText (g, "CAB", { 4.0f, 4.0f, 60.0f, 18.0f }, latoFont (Cut::black, 13.0f), juce::Colour (0xff1a1b1e));
+    drawEngravedText (g, "MIC", { 4.0f, 40.0f, 60.0f, 18.0f }, latoFont (Cut::black, 13.0f), juce::Colour (0xff1a1b1e));
+    drawScrew (g, { 34.0f, 69.0f }, 4.5f, 0.7f);
     return image;
 }
 

@@ -28,6 +28,8 @@ namespace
 using quilletPictures::get;
 
 const char* const stripLetter[2] = { "A", "B" };
+constexpr float rowDetailScale = 0.82f;   // the cabinet rows' instrument and size
+constexpr float hoverNameScale = 0.88f;   // the hover labels' names
 
 juce::String named (const char* prefix, int strip)
 {
@@ -122,7 +124,8 @@ QuilletEditor::QuilletEditor (KestrinProcess& owner)
         {
             auto* label = pair[i] = make<juce::Label> ("", "");
             addChildComponent (label);
-            label->setFont (mediumFont (14.0f));
+            // Narrowed, so a cabinet's name stands clear between the cabinet arrows that cross the label.
+            label->setFont (mediumFont (14.0f).withHorizontalScale (hoverNameScale));
             label->setComponentEffect (mBlackGlow.get());
             label->setColour (juce::Label::textColourId, juce::Colours::white);
             label->setJustificationType (juce::Justification::centredTop);
@@ -356,6 +359,8 @@ void QuilletEditor::buildFlyCasePanels (int i)
     mInfoTitleLabel[i]->setFont (mInfoFont);
     mInfoTitleLabel[i]->setColour (juce::Label::textColourId, juce::Colours::white);
     mInfoTitleLabel[i]->setJustificationType (juce::Justification::centred);
+    // The title has one line: a long cabinet name narrows before it is cut.
+    mInfoTitleLabel[i]->setMinimumHorizontalScale (0.5f);
     mInfoStudioLabel[i]->setFont (mInfoFont);
     mInfoStudioLabel[i]->setColour (juce::Label::textColourId, juce::Colour (0xff909090));
     mInfoStudioLabel[i]->setJustificationType (juce::Justification::centred);
@@ -429,6 +434,11 @@ void QuilletEditor::buildCabinetAndMicrophone (int i)
         mMicImages[0] = get ("quillet_mic_0");
         mMicImages[1] = mMicImages[3] = get ("quillet_mic_1");
         mMicImages[2] = get ("quillet_mic_2");
+
+        // At the list rows' size the whole picture would show a small microphone over a stand
+        // that disappears on the dark panel.
+        for (int k = 0; k < 4; ++k)
+            mMicRowImages[k] = mMicImages[k].getClippedImage ({ 141, 4, 140, 150 });
 
         for (int s = 0; s < 2; ++s)
         {
@@ -735,6 +745,11 @@ void QuilletEditor::buildBrowserRows (int i)
         mFlycaseCabLabel[i][n]->setMinimumHorizontalScale (1.0f);
         mFlycaseCabInstrumentLabel[i][n] = rowLabel ("Flycase Cab Instrument Label " + number, juce::Colour (0xff808080), juce::Justification::topLeft);
         mFlycaseCabTypeLabel[i][n] = rowLabel ("Flycase Cab Type Label " + number, juce::Colour (0xff808080), juce::Justification::topLeft);
+
+        // The instrument and the size share a line that ends at the info button: narrowed type
+        // keeps "Guitar", the size and the button apart at every scale.
+        for (auto* label : { mFlycaseCabInstrumentLabel[i][n], mFlycaseCabTypeLabel[i][n] })
+            label->setFont (label->getFont().withHorizontalScale (rowDetailScale));
 
         auto* infoButton = mFlycaseInfoButton[i][n] = make<KestrinDrawableButton> ("Flycase Info Button " + number);
         infoButton->setImages (info[0], info[1], info[2]);

@@ -225,6 +225,8 @@ public:
     juce::Component* mMicZoneButton[2] {};
     juce::ImageComponent* mMicPlateImage[2] {};
     juce::Image mMicImages[4];
+    /** The microphone lists' rows: each picture's upper right, which holds the microphone itself. */
+    juce::Image mMicRowImages[4];
     KestrinComboBox* mMicBox[2] {};
     KestrinDrawableButton* mArrowButtons[2][6] {};
     juce::ImageComponent* mPresetBlockImage = nullptr;

@@ -9,8 +9,10 @@
 #include "gui/KestrinTextLabel.h"
 #include "gui/SubMenuComboBox.h"
 #include "library/CabListEntry.h"
+#include "library/DefaultCabinetPicture.h"
 #include "library/FilterThread.h"
 #include "processor/KestrinProcess.h"
+#include "quillet/QuilletPictures.h"
 
 #include <algorithm>
 
@@ -36,6 +38,16 @@ void showOver (juce::Button* button, bool over)
         button->setState (juce::Button::buttonOver);
     else if (button->getState() == juce::Button::buttonOver && ! button->isMouseOver (true))
         button->setState (juce::Button::buttonNormal);
+}
+
+/** A cabinet row's picture: the library's stand-in for a cabinet without pictures gives way to the
+    view's own default front, the one the strip shows for that cabinet. */
+juce::Image rowPicture (const CabListEntry& entry)
+{
+    if (entry.picture.isNull() || entry.picture == getDefaultCabinetPicture())
+        return quilletPictures::get ("quillet_cab_front");
+
+    return entry.picture;
 }
 
 void setHandCursor (juce::Component* c, bool hand)
@@ -147,7 +159,7 @@ void QuilletEditor::fillFlyCaseList (int s, int m)
             {
                 mFlycaseMicLabel[s][k]->setText (box->getItemText (box->indexOfItemId (index + 1)), juce::dontSendNotification);
                 const auto type = juce::jlimit (0, 3, mProcessor->getMicRecord (s, index).type);
-                mFlycaseMicImage[s][k]->setImage (mMicImages[type]);
+                mFlycaseMicImage[s][k]->setImage (mMicRowImages[type]);
             }
         }
     }
@@ -206,7 +218,7 @@ void QuilletEditor::fillCabinetRows (int s)
         mFlycaseCabInstrumentLabel[s][k]->setText (shown ? (entry.type == 0 ? "Guitar" : "Bass") : juce::String(),
                                                    juce::dontSendNotification);
         mFlycaseCabTypeLabel[s][k]->setText (shown ? entry.sizeText : juce::String(), juce::dontSendNotification);
-        mFlycaseCabImage[s][k]->setImage (shown ? entry.picture : juce::Image());
+        mFlycaseCabImage[s][k]->setImage (shown ? rowPicture (entry) : juce::Image());
         mFlycaseFavButton[s][k]->setToggleState (shown && entry.favourite, juce::dontSendNotification);
         mFlycaseInfoButton[s][k]->setVisible (shown && mFlyCaseMode[s] == 2);
         mFlycaseFavButton[s][k]->setVisible (shown && mFlyCaseMode[s] == 2);

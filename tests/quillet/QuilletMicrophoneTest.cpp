@@ -118,8 +118,8 @@ TEST (QuilletMicrophone, PictureTypesOutsideTheirRangeShowTheNearestPicture)
 
         ASSERT_EQ (e.mMicBox[0]->getSelectedId(), m + 1);
         EXPECT_TRUE (showsPicture (*e.mMicImage[0], e.mMicImages[expected])) << "strip";
-        EXPECT_TRUE (showsPicture (*e.mFlycaseMicImage[0][2], e.mMicImages[expected])) << "list centre";
-        EXPECT_TRUE (showsPicture (*e.mFlycaseMicImage[0][3], e.mMicImages[juce::jmin (types[(m + 1) % 8], 3)])) << "list below";
+        EXPECT_TRUE (showsPicture (*e.mFlycaseMicImage[0][2], e.mMicRowImages[expected])) << "list centre";
+        EXPECT_TRUE (showsPicture (*e.mFlycaseMicImage[0][3], e.mMicRowImages[juce::jmin (types[(m + 1) % 8], 3)])) << "list below";
     }
 
     // A cabinet file holds no negative type (its bytes are unsigned); a record without one shows picture 0.
