@@ -154,13 +154,7 @@ TEST_F (CabinetMenuTest, AChosenUserImpulseIsLoadedAndDrawnAsACurve)
     processor.prepareToPlay (48000.0, 512);
     auto& p = openPanel();
 
-    CabListEntry entry;
-    {
-        auto lists = processor.getFilterThread().getLockedLists();
-        for (const auto& e : *lists.filteredEntries)
-            if (! e.isCabinet)
-                entry = e;
-    }
+    const auto entry = lastUserImpulseEntry();
     ASSERT_TRUE (entry.valid);
 
     p.selectCabinetEntry (entry);
@@ -270,13 +264,7 @@ TEST_F (CabinetMenuTest, AUserImpulseChosenOnALinkedPairIsInBothLinesOwnImpulses
     processor.setPairLinked (0, true);
     auto& p = openPanel();
 
-    CabListEntry entry;
-    {
-        auto lists = processor.getFilterThread().getLockedLists();
-        for (const auto& e : *lists.filteredEntries)
-            if (! e.isCabinet)
-                entry = e;
-    }
+    const auto entry = lastUserImpulseEntry();
     ASSERT_TRUE (entry.valid);
     p.selectCabinetEntry (entry);
 
