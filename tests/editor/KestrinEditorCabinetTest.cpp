@@ -9,19 +9,11 @@
 #include "library/LibraryFixtures.h"
 #include "support/AudioFixtures.h"
 
+using kestrin::test::itemTexts;
 using kestrin::test::PanelFixture;
 
 namespace
 {
-juce::StringArray itemTexts (const KestPopupMenu& menu)
-{
-    juce::StringArray texts;
-    for (int i = 0; i < menu.getNumItems(); ++i)
-        if (! menu.getItem (i)->isSeparator)
-            texts.add (menu.getItem (i)->text);
-    return texts;
-}
-
 juce::Component* arrow (KestrinEditor& panel, int index)
 {
     for (auto* child : panel.getChildren())

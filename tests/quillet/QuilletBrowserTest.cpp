@@ -3,6 +3,7 @@
 
 #include "QuilletTestSupport.h"
 
+#include "gui/GuiTestSupport.h"
 #include "gui/KestPopupMenu.h"
 #include "gui/KestrinDrawableButton.h"
 #include "gui/SubMenuComboBox.h"
@@ -17,17 +18,6 @@ using namespace kestrin::test;
 
 namespace
 {
-juce::StringArray itemTexts (const KestPopupMenu& menu)
-{
-    juce::StringArray texts;
-
-    for (int i = 0; i < menu.getNumItems(); ++i)
-        if (! menu.getItem (i)->isSeparator)
-            texts.add (menu.getItem (i)->text);
-
-    return texts;
-}
-
 int combinedCount (KestrinProcess& processor)
 {
     auto lists = processor.getFilterThread().getLockedLists();
