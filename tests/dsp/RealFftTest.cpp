@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <utility>
-#include <random>
 #include <cstddef>
 #include <vector>
 
@@ -10,22 +9,12 @@
 #include "dsp/FixedFft2048.h"
 #include "foundation/SseLevel.h"
 #include "foundation/Utilities.h"
+#include "support/RandomSignal.h"
 
 namespace
 {
+using kestrin::test::randomSamples;
 using Samples = std::vector<float>;
-
-Samples randomSamples (int count, unsigned seed)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> distribution (-1.0f, 1.0f);
-    Samples samples (static_cast<std::size_t> (count));
-
-    for (auto& sample : samples)
-        sample = distribution (generator);
-
-    return samples;
-}
 
 /** Packed spectrum of x by the DFT sums in double precision. */
 std::vector<double> referenceSpectrum (const Samples& x)
