@@ -6,11 +6,11 @@
 
 namespace kestrin::test
 {
-/** Values spread evenly over -1 .. 1, the same for the same seed. */
-inline std::vector<float> randomSamples (std::size_t count, unsigned seed)
+/** Values spread evenly over -amplitude .. amplitude, the same for the same seed. */
+inline std::vector<float> randomSamples (std::size_t count, unsigned seed, float amplitude = 1.0f)
 {
     std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> distribution (-1.0f, 1.0f);
+    std::uniform_real_distribution<float> distribution (-amplitude, amplitude);
     std::vector<float> samples (count);
 
     for (auto& sample : samples)
