@@ -5,6 +5,7 @@
 #include "foundation/SseLevel.h"
 #include "foundation/Utilities.h"
 #include "support/RandomSignal.h"
+#include "support/ScopedSseLevel.h"
 
 #include <algorithm>
 #include <array>
@@ -15,19 +16,10 @@
 
 namespace
 {
+using kestrin::test::ScopedSseLevel;
 using kestrin::test::randomSamples;
 using Samples = std::vector<float>;
 constexpr int taps = KestrinSimulationHP::impulseLength;
-
-class ScopedSseLevel
-{
-public:
-    explicit ScopedSseLevel (int level) : previous (giSSELevel.exchange (level)) {}
-    ~ScopedSseLevel() { giSSELevel = previous; }
-
-private:
-    int previous;
-};
 
 class FakeHost : public SimulationHost
 {

@@ -10,6 +10,7 @@
 #include "foundation/SseLevel.h"
 #include "foundation/Utilities.h"
 #include "support/RandomSignal.h"
+#include "support/ScopedSseLevel.h"
 
 namespace
 {
@@ -196,12 +197,11 @@ TEST (RealFft, LengthThatIsNotAPowerOfTwoIsRoundedDown)
 /** The forward transform of x and the inverse of spectrum (written over a copy of it) at an SSE level. */
 std::pair<Samples, Samples> transformsAtLevel (int level, const Samples& x, const Samples& spectrum)
 {
-    const int previous = giSSELevel.exchange (level);
+    const kestrin::test::ScopedSseLevel scopedLevel (level);
     FFT_Real_Lib::FFT_float fft (static_cast<int> (x.size()));
     Samples forward (x.size()), inverse = spectrum;
     fft.forward (x.data(), forward.data());
     fft.inverse (inverse.data(), inverse.data());
-    giSSELevel = previous;
     return { forward, inverse };
 }
 
