@@ -11,12 +11,8 @@
 namespace
 {
 constexpr int rowGain0 = 20;
-constexpr int rowFreq0 = 41;
 constexpr int rowFreq5 = 46;
-constexpr int rowBandOn0 = 47;
-constexpr int rowLowType = 53;
 constexpr int rowQ1 = 54;
-constexpr int rowHighType = 58;
 
 constexpr float fixedQ = 0.70710677f;
 
@@ -203,16 +199,16 @@ void EqualizerModule::setParameter (int row)
     }
     else if (row >= rowGain0 && row < rowGain0 + numBands)
         setGain (row - rowGain0, value);
-    else if (row >= rowFreq0 && row <= rowFreq5)
-        setFrequency (row - rowFreq0, row);
-    else if (row >= rowBandOn0 && row < rowBandOn0 + numBands)
-        setBandOn (row - rowBandOn0, value > 0.5f);
-    else if (row == rowLowType)
+    else if (row >= rowEqFreq0 && row <= rowFreq5)
+        setFrequency (row - rowEqFreq0, row);
+    else if (row >= rowEqBandOn0 && row < rowEqBandOn0 + numBands)
+        setBandOn (row - rowEqBandOn0, value > 0.5f);
+    else if (row == rowEqLowType)
         setOuterType (0, value);
-    else if (row == rowHighType)
+    else if (row == rowEqHighType)
         setOuterType (numBands - 1, value);
-    else if (row >= rowQ1 && row < rowHighType)
-        setUserQ (row - rowLowType, value);
+    else if (row >= rowQ1 && row < rowEqHighType)
+        setUserQ (row - rowEqLowType, value);
 }
 
 void EqualizerModule::setGain (int b, float value)
@@ -279,16 +275,16 @@ void EqualizerModule::updateAllParameters()
     {
         auto& band = bands[static_cast<size_t> (b)];
         band.gain = parameters[rowGain0 + b];
-        band.on = newMode != parametricMode || parameters[rowBandOn0 + b] != 0.0f;
+        band.on = newMode != parametricMode || parameters[rowEqBandOn0 + b] != 0.0f;
 
         if (b != 0 && b != numBands - 1)
-            band.userQ = 1.0f / (3.99f * parameters[rowLowType + b] + 0.01f);
+            band.userQ = 1.0f / (3.99f * parameters[rowEqLowType + b] + 0.01f);
     }
 
     setMode (newMode, true);
     setParameter (rowEqOnOff);
 
-    for (int row = rowFreq0; row <= rowHighType; ++row)
+    for (int row = rowEqFreq0; row <= rowEqHighType; ++row)
         setParameter (row);
 }
 

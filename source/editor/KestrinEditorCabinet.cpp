@@ -223,13 +223,7 @@ void KestrinEditor::updateMicPositionerCabinet()
             description.sizeCode = found->sizeCode;
             description.openBack = found->openBack;
             description.kind = found->kind;
-            description.height = found->height;
-            description.heightCm = found->heightCm;
-            description.offsetY = found->offsetY;
-            description.micX = found->micX;
-            description.micY = found->micY;
-            description.micXBack = found->micXBack;
-            description.micYBack = found->micYBack;
+            copyCabGeometry (description, *found);
         }
     }
 

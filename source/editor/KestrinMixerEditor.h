@@ -80,6 +80,7 @@ private:
     void paintLine (juce::Graphics&, int line);
 
     void refreshLabels (int line);
+    bool clearLabelsOfMissingCabinet (int line);
     void refreshControls (int line);
     void setCabinetName (int line, const juce::String& name);
     juce::String marqueeStep (int line, const juce::String& name);

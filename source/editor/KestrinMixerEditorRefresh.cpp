@@ -13,17 +13,23 @@ constexpr int marqueeTicks = 8;
 const juce::String marqueePad ("     ");
 }
 
+bool KestrinMixerEditor::clearLabelsOfMissingCabinet (int line)
+{
+    if (! mProcessor->mCabinetMissing[(size_t) line].load())
+        return false;
+
+    mCabLabels[(size_t) line]->setText ({}, juce::dontSendNotification);
+    mMicLabels[(size_t) line]->setText ({}, juce::dontSendNotification);
+    return true;
+}
+
 void KestrinMixerEditor::updateLineLabels (int line)
 {
+    if (clearLabelsOfMissingCabinet (line))
+        return;
+
     auto* cab = mCabLabels[(size_t) line].get();
     auto* mic = mMicLabels[(size_t) line].get();
-
-    if (mProcessor->mCabinetMissing[(size_t) line].load())
-    {
-        cab->setText ({}, juce::dontSendNotification);
-        mic->setText ({}, juce::dontSendNotification);
-        return;
-    }
 
     const auto entry = mProcessor->getInstanceCabEntry (line);
     cab->setText (entry.name.substring (0, marqueeWidth), juce::dontSendNotification);
@@ -78,15 +84,11 @@ void KestrinMixerEditor::updateFromProcessor()
 
 void KestrinMixerEditor::refreshLabels (int line)
 {
+    if (clearLabelsOfMissingCabinet (line))
+        return;
+
     auto* cab = mCabLabels[(size_t) line].get();
     auto* mic = mMicLabels[(size_t) line].get();
-
-    if (mProcessor->mCabinetMissing[(size_t) line].load())
-    {
-        cab->setText ({}, juce::dontSendNotification);
-        mic->setText ({}, juce::dontSendNotification);
-        return;
-    }
 
     const auto entry = mProcessor->getInstanceCabEntry (line);
 

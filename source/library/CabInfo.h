@@ -47,3 +47,17 @@ struct CabInfo
     juce::int64 infoDate = 0;
     juce::Image pictureC;
 };
+
+/** Copies the picture geometry (heights, offset and microphone spots) from a record that
+    names these fields as a cabinet record does. */
+template <typename Source>
+void copyCabGeometry (CabInfo& to, const Source& from)
+{
+    to.height = from.height;
+    to.heightCm = from.heightCm;
+    to.offsetY = from.offsetY;
+    to.micX = from.micX;
+    to.micY = from.micY;
+    to.micXBack = from.micXBack;
+    to.micYBack = from.micYBack;
+}

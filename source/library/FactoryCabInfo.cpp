@@ -48,13 +48,7 @@ CabInfo makeFactoryCabInfo (const juce::String& name)
     record.description = cabinet->description;
     record.date = cabInfoDateToMillis (cabinet->date);
     record.infoDate = record.date;
-    record.height = cabinet->height;
-    record.heightCm = cabinet->heightCm;
-    record.offsetY = cabinet->offsetY;
-    record.micX = cabinet->micX;
-    record.micY = cabinet->micY;
-    record.micXBack = cabinet->micXBack;
-    record.micYBack = cabinet->micYBack;
+    copyCabGeometry (record, *cabinet);
     record.studio = factoryStudioName;
     for (const auto& microphone : cabinet->physics.microphones)
         record.microphones.add (microphone.name);

@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "dsp/CFIRFilter_Simplified_fpu.h"
 #include "dsp/CFIRFilter_Simplified_sse.h"
+#include "support/RandomSignal.h"
 
 namespace
 {
+using kestrin::test::randomSamples;
 using Filter = std::unique_ptr<CFIRFilter_gen>;
 
 struct Variant
@@ -29,18 +30,6 @@ const Variant variants[] = {
 
 // Tap counts below, at and around whole groups of four.
 const int tapCounts[] = { 1, 2, 3, 4, 5, 7, 8, 12, 13, 17 };
-
-std::vector<float> randomValues (size_t count, unsigned seed)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> distribution (-1.0f, 1.0f);
-    std::vector<float> values (count);
-
-    for (auto& value : values)
-        value = distribution (generator);
-
-    return values;
-}
 
 std::vector<float> run (CFIRFilter_gen& filter, const std::vector<float>& input)
 {
@@ -67,7 +56,7 @@ TEST_P (FirFilter, ImpulseResponseIsTheCoefficients)
     for (const int taps : tapCounts)
     {
         SCOPED_TRACE (taps);
-        const auto coefficients = randomValues (static_cast<size_t> (taps), static_cast<unsigned> (taps));
+        const auto coefficients = randomSamples (static_cast<size_t> (taps), static_cast<unsigned> (taps));
         auto filter = GetParam().makeGeneral (taps, coefficients.data());
         std::vector<float> impulse (static_cast<size_t> (3 * taps + 5), 0.0f);
         impulse[2] = 1.0f;
@@ -83,8 +72,8 @@ TEST_P (FirFilter, LongNoiseRunMatchesDirectConvolution)
     for (const int taps : tapCounts)
     {
         SCOPED_TRACE (taps);
-        const auto coefficients = randomValues (static_cast<size_t> (taps), 100u + static_cast<unsigned> (taps));
-        const auto input = randomValues (1000, 7);
+        const auto coefficients = randomSamples (static_cast<size_t> (taps), 100u + static_cast<unsigned> (taps));
+        const auto input = randomSamples (1000, 7);
         auto filter = GetParam().makeGeneral (taps, coefficients.data());
         const auto output = run (*filter, input);
 
@@ -105,7 +94,7 @@ TEST_P (FirFilter, SimplifiedFilterEqualsSevenTapFilterWithOnlyItsLastTap)
     const float coefficients[7] = { 0, 0, 0, 0, 0, 0, 0.4997739792f };
     auto simplified = GetParam().makeSimplified (coefficients);
     auto general = GetParam().makeGeneral (7, coefficients);
-    const auto input = randomValues (100, 9);
+    const auto input = randomSamples (100, 9);
     const auto expected = run (*general, input);
     const auto output = run (*simplified, input);
 
@@ -118,12 +107,12 @@ TEST_P (FirFilter, SimplifiedFilterEqualsSevenTapFilterWithOnlyItsLastTap)
 
 TEST_P (FirFilter, ZeroInputAfterResetGivesExactZeros)
 {
-    const auto coefficients = randomValues (13, 4);
+    const auto coefficients = randomSamples (13, 4);
     Filter filters[] = { GetParam().makeGeneral (13, coefficients.data()), GetParam().makeSimplified (coefficients.data()) };
 
     for (auto& filter : filters)
     {
-        run (*filter, randomValues (50, 6));
+        run (*filter, randomSamples (50, 6));
         filter->reset();
 
         for (const float value : run (*filter, std::vector<float> (30, 0.0f)))
@@ -138,7 +127,7 @@ TEST_P (FirFilter, UnusableArgumentsGiveASilentFilter)
                          GetParam().makeGeneral (2, nullptr) };
 
     for (auto& filter : filters)
-        for (const float value : run (*filter, randomValues (10, 2)))
+        for (const float value : run (*filter, randomSamples (10, 2)))
             ASSERT_EQ (value, 0.0f);
 }
 

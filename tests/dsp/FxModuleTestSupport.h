@@ -5,13 +5,13 @@
 #include "dsp/ChainContext.h"
 #include "foundation/DefinitionTables.h"
 #include "foundation/ParameterBlock.h"
+#include "support/RandomSignal.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
 #include <functional>
-#include <random>
 #include <vector>
 
 namespace fxtest
@@ -57,14 +57,7 @@ using Signal = std::vector<float>;
 
 inline Signal noise (int n, unsigned seed, float amplitude = 0.5f)
 {
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> distribution (-amplitude, amplitude);
-    Signal s ((size_t) n);
-
-    for (auto& v : s)
-        v = distribution (generator);
-
-    return s;
+    return kestrin::test::randomSamples ((size_t) n, seed, amplitude);
 }
 
 inline Signal sine (int n, double frequency, double rate, float amplitude)

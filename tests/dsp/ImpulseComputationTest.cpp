@@ -31,6 +31,24 @@ std::vector<float> kernelAt (int hostRate, const ImpulseSettings& settings = bui
     return computation.getKernel (0);
 }
 
+/** Writes the bytes to a file of that name in the folder and computes the kernels at 48 kHz
+    from it as a user cabinet of that kind. */
+void computeFromUserFile (ImpulseComputation& computation, const TempFolder& folder, const juce::MemoryBlock& bytes,
+                          const juce::String& name, int kind, float overload = 0.0f)
+{
+    const auto file = folder.file (name);
+    file.replaceWithData (bytes.getData(), bytes.getSize());
+
+    ImpulseSettings settings;
+    settings.cabinet.name = name;
+    settings.cabinet.kind = kind;
+    settings.cabinet.dataFile = file.getFullPathName();
+    settings.overload = overload;
+
+    computation.setPartitionSize (2048);
+    computation.computeImpulse (settings, 48000, neverStop);
+}
+
 double sumOf (const std::vector<float>& v, int count)
 {
     return std::accumulate (v.begin(), v.begin() + count, 0.0);
@@ -217,19 +235,8 @@ TEST (ImpulseComputationSources, SampleFormUserImpulseBecomesTheKernel)
     TempFolder folder;
     std::vector<float> samples (2048, 0.0f);
     samples[50] = 0.5f;
-    const auto bytes = makeKirFile ({ 1, 16, false, 0 }, samples);
-    const auto file = folder.file ("spike.kir");
-    file.replaceWithData (bytes.getData(), bytes.getSize());
-
-    ImpulseSettings settings;
-    settings.cabinet.name = "spike.kir";
-    settings.cabinet.kind = 3;
-    settings.cabinet.dataFile = file.getFullPathName();
-    settings.overload = 0.5f;
-
     ImpulseComputation computation;
-    computation.setPartitionSize (2048);
-    computation.computeImpulse (settings, 48000, neverStop);
+    computeFromUserFile (computation, folder, makeKirFile ({ 1, 16, false, 0 }, samples), "spike.kir", 3, 0.5f);
 
     ASSERT_EQ (computation.getLastLoadResult(), 0);
     EXPECT_EQ (computation.getSourceForm(), 2);
@@ -246,18 +253,10 @@ TEST (ImpulseComputationSources, SampleFormUserImpulseBecomesTheKernel)
 TEST (ImpulseComputationSources, SpectrumFormWithZeroMagnitudeGivesZeroKernels)
 {
     TempFolder folder;
-    const auto bytes = makeKirFile ({ 0, 20, true, 0 }, std::vector<float> (1024, 0.0f), std::vector<int> (1024, 5), 7);
-    const auto file = folder.file ("silent.kir");
-    file.replaceWithData (bytes.getData(), bytes.getSize());
-
-    ImpulseSettings settings;
-    settings.cabinet.name = "silent.kir";
-    settings.cabinet.kind = 2;
-    settings.cabinet.dataFile = file.getFullPathName();
-
     ImpulseComputation computation;
-    computation.setPartitionSize (2048);
-    computation.computeImpulse (settings, 48000, neverStop);
+    computeFromUserFile (computation, folder,
+                         makeKirFile ({ 0, 20, true, 0 }, std::vector<float> (1024, 0.0f), std::vector<int> (1024, 5), 7),
+                         "silent.kir", 2);
     EXPECT_EQ (computation.getLastLoadResult(), 0);
     EXPECT_EQ (computation.getSourceForm(), 1);
     EXPECT_EQ (sumOf (computation.getKernel (0), 2048), 0.0);
@@ -266,18 +265,10 @@ TEST (ImpulseComputationSources, SpectrumFormWithZeroMagnitudeGivesZeroKernels)
 TEST (ImpulseComputationSources, SpectrumFormFlatMagnitudeGivesAnImpulse)
 {
     TempFolder folder;
-    const auto bytes = makeKirFile ({ 1, 20, true, 0 }, std::vector<float> (1024, 0.5f), std::vector<int> (1024, 0), 1);
-    const auto file = folder.file ("flat.kir");
-    file.replaceWithData (bytes.getData(), bytes.getSize());
-
-    ImpulseSettings settings;
-    settings.cabinet.name = "flat.kir";
-    settings.cabinet.kind = 2;
-    settings.cabinet.dataFile = file.getFullPathName();
-
     ImpulseComputation computation;
-    computation.setPartitionSize (2048);
-    computation.computeImpulse (settings, 48000, neverStop);
+    computeFromUserFile (computation, folder,
+                         makeKirFile ({ 1, 20, true, 0 }, std::vector<float> (1024, 0.5f), std::vector<int> (1024, 0), 1),
+                         "flat.kir", 2);
     const auto& k = computation.getKernel (0);
     const auto peak = std::distance (k.begin(), std::max_element (k.begin(), k.end()));
     EXPECT_EQ (peak, 10);   // zero phase: the impulse at 100, the kernel starting at 90

@@ -4,6 +4,7 @@
 #include "dsp/BinProducts.h"
 #include "foundation/SseLevel.h"
 #include "foundation/Utilities.h"
+#include "support/ScopedSseLevel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,16 +16,7 @@
 
 namespace
 {
-class ScopedSseLevel
-{
-public:
-    explicit ScopedSseLevel (int level) : previous (giSSELevel.exchange (level)) {}
-    ~ScopedSseLevel() { giSSELevel = previous; }
-
-private:
-    int previous;
-};
-
+using kestrin::test::ScopedSseLevel;
 void fillRandom (SampleBuffer& buffer, unsigned seed)
 {
     std::mt19937 generator (seed);

@@ -4,29 +4,22 @@
 #include "dsp/KestrinSimulationHP.h"
 #include "foundation/SseLevel.h"
 #include "foundation/Utilities.h"
+#include "support/RandomSignal.h"
+#include "support/ScopedSseLevel.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace
 {
+using kestrin::test::ScopedSseLevel;
+using kestrin::test::randomSamples;
 using Samples = std::vector<float>;
 constexpr int taps = KestrinSimulationHP::impulseLength;
-
-class ScopedSseLevel
-{
-public:
-    explicit ScopedSseLevel (int level) : previous (giSSELevel.exchange (level)) {}
-    ~ScopedSseLevel() { giSSELevel = previous; }
-
-private:
-    int previous;
-};
 
 class FakeHost : public SimulationHost
 {
@@ -81,16 +74,6 @@ CabInfo cabinetNamed (const char* name)
     CabInfo cabinet;
     cabinet.name = name;
     return cabinet;
-}
-
-Samples randomSamples (int count, unsigned seed)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> distribution (-1.0f, 1.0f);
-    Samples samples (static_cast<size_t> (count));
-    for (auto& sample : samples)
-        sample = distribution (generator);
-    return samples;
 }
 
 Samples sparseKernel (std::initializer_list<std::pair<int, float>> entries)

@@ -8,9 +8,11 @@
 #include "dsp/CFIRFilter_Polyphase_fpu.h"
 #include "dsp/CFIRFilter_Polyphase_sse.h"
 #include "dsp/HalfBandCoefficients.h"
+#include "support/RandomSignal.h"
 
 namespace
 {
+using kestrin::test::randomSamples;
 using Polyphase = std::unique_ptr<CFIRFilter_Polyphase_gen>;
 
 struct Variant
@@ -67,18 +69,6 @@ std::vector<float> impulseAt (size_t position, size_t length)
 {
     std::vector<float> signal (length, 0.0f);
     signal[position] = 1.0f;
-    return signal;
-}
-
-std::vector<float> noise (size_t length, unsigned seed)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> distribution (-1.0f, 1.0f);
-    std::vector<float> signal (length);
-
-    for (auto& value : signal)
-        value = distribution (generator);
-
     return signal;
 }
 
@@ -158,7 +148,7 @@ TEST_P (PolyphaseFilter, ZeroInputAfterResetGivesExactZeros)
 {
     for (const auto direction : { Direction::up, Direction::down })
     {
-        convert (*filter, direction, noise (200, 3));
+        convert (*filter, direction, randomSamples (200, 3));
         filter->reset();
 
         for (const float value : convert (*filter, direction, std::vector<float> (100, 0.0f)))
@@ -168,7 +158,7 @@ TEST_P (PolyphaseFilter, ZeroInputAfterResetGivesExactZeros)
 
 TEST_P (PolyphaseFilter, SingleSampleCallsContinueTheBlockStream)
 {
-    const auto input = noise (64, 8);
+    const auto input = randomSamples (64, 8);
     auto reference = GetParam().make();
 
     std::vector<float> expectedUp (64), up (64);
@@ -195,7 +185,7 @@ TEST (PolyphaseFilterVariants, SseMatchesPlainOnNoiseInBlocksOfVaryingLength)
 {
     const size_t lowRateLength = 20000;
     const int longestBlock = 97;
-    const auto input = noise (2 * lowRateLength, 5);
+    const auto input = randomSamples (2 * lowRateLength, 5);
     std::vector<float> plainOut (2 * longestBlock), sseOut (2 * longestBlock);
     std::mt19937 generator (11);
     std::uniform_int_distribution<int> lengths (1, longestBlock);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <utility>
-#include <random>
 #include <cstddef>
 #include <vector>
 
@@ -10,22 +9,13 @@
 #include "dsp/FixedFft2048.h"
 #include "foundation/SseLevel.h"
 #include "foundation/Utilities.h"
+#include "support/RandomSignal.h"
+#include "support/ScopedSseLevel.h"
 
 namespace
 {
+using kestrin::test::randomSamples;
 using Samples = std::vector<float>;
-
-Samples randomSamples (int count, unsigned seed)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> distribution (-1.0f, 1.0f);
-    Samples samples (static_cast<std::size_t> (count));
-
-    for (auto& sample : samples)
-        sample = distribution (generator);
-
-    return samples;
-}
 
 /** Packed spectrum of x by the DFT sums in double precision. */
 std::vector<double> referenceSpectrum (const Samples& x)
@@ -207,12 +197,11 @@ TEST (RealFft, LengthThatIsNotAPowerOfTwoIsRoundedDown)
 /** The forward transform of x and the inverse of spectrum (written over a copy of it) at an SSE level. */
 std::pair<Samples, Samples> transformsAtLevel (int level, const Samples& x, const Samples& spectrum)
 {
-    const int previous = giSSELevel.exchange (level);
+    const kestrin::test::ScopedSseLevel scopedLevel (level);
     FFT_Real_Lib::FFT_float fft (static_cast<int> (x.size()));
     Samples forward (x.size()), inverse = spectrum;
     fft.forward (x.data(), forward.data());
     fft.inverse (inverse.data(), inverse.data());
-    giSSELevel = previous;
     return { forward, inverse };
 }
 

@@ -9,19 +9,11 @@
 #include "library/LibraryFixtures.h"
 #include "support/AudioFixtures.h"
 
+using kestrin::test::itemTexts;
 using kestrin::test::PanelFixture;
 
 namespace
 {
-juce::StringArray itemTexts (const KestPopupMenu& menu)
-{
-    juce::StringArray texts;
-    for (int i = 0; i < menu.getNumItems(); ++i)
-        if (! menu.getItem (i)->isSeparator)
-            texts.add (menu.getItem (i)->text);
-    return texts;
-}
-
 juce::Component* arrow (KestrinEditor& panel, int index)
 {
     for (auto* child : panel.getChildren())
@@ -154,13 +146,7 @@ TEST_F (CabinetMenuTest, AChosenUserImpulseIsLoadedAndDrawnAsACurve)
     processor.prepareToPlay (48000.0, 512);
     auto& p = openPanel();
 
-    CabListEntry entry;
-    {
-        auto lists = processor.getFilterThread().getLockedLists();
-        for (const auto& e : *lists.filteredEntries)
-            if (! e.isCabinet)
-                entry = e;
-    }
+    const auto entry = lastUserImpulseEntry();
     ASSERT_TRUE (entry.valid);
 
     p.selectCabinetEntry (entry);
@@ -270,13 +256,7 @@ TEST_F (CabinetMenuTest, AUserImpulseChosenOnALinkedPairIsInBothLinesOwnImpulses
     processor.setPairLinked (0, true);
     auto& p = openPanel();
 
-    CabListEntry entry;
-    {
-        auto lists = processor.getFilterThread().getLockedLists();
-        for (const auto& e : *lists.filteredEntries)
-            if (! e.isCabinet)
-                entry = e;
-    }
+    const auto entry = lastUserImpulseEntry();
     ASSERT_TRUE (entry.valid);
     p.selectCabinetEntry (entry);
 

@@ -91,21 +91,11 @@ TEST_F (PanelScreenshots, AUserImpulseAtEachScale)
     kestrin::test::writeImpulseWav (file);
     processor.getFilterThread().requestUpdate (false);
     kestrin::test::dispatchMessagesUntil ([this] {
-        auto lists = processor.getFilterThread().getLockedLists();
-        for (const auto& e : *lists.filteredEntries)
-            if (! e.isCabinet)
-                return ! processor.getFilterThread().isFiltering();
-        return false;
+        return lastUserImpulseEntry().valid && ! processor.getFilterThread().isFiltering();
     });
     processor.prepareToPlay (48000.0, 512);
 
-    CabListEntry entry;
-    {
-        auto lists = processor.getFilterThread().getLockedLists();
-        for (const auto& e : *lists.filteredEntries)
-            if (! e.isCabinet)
-                entry = e;
-    }
+    const auto entry = lastUserImpulseEntry();
     ASSERT_TRUE (entry.valid);
 
     {

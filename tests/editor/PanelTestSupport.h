@@ -4,6 +4,7 @@
 #include "gui/GuiTestSupport.h"
 #include "gui/KestrinHideComponent.h"
 #include "foundation/SettingsFile.h"
+#include "library/FilterThread.h"
 #include "processor/KestrinProcess.h"
 #include "support/TestEnvironment.h"
 #include "support/HostRecorder.h"
@@ -100,6 +101,19 @@ protected:
     {
         processor.setParameterFromHost (index, value);
         dispatchPendingMessages();
+    }
+
+    /** The last user impulse in the filtered list; an invalid entry where it holds none. */
+    CabListEntry lastUserImpulseEntry()
+    {
+        auto lists = processor.getFilterThread().getLockedLists();
+        CabListEntry entry;
+
+        for (const auto& e : *lists.filteredEntries)
+            if (! e.isCabinet)
+                entry = e;
+
+        return entry;
     }
 
     KestrinProcess processor;

@@ -26,6 +26,15 @@ SettingsFile::Values readSettings()
     return values;
 }
 
+/** A preset folder of the data root, emptied. */
+juce::File emptyPresetFolder()
+{
+    const auto folder = temporaryDataRoot().getChildFile ("Saved presets");
+    folder.deleteRecursively();
+    folder.createDirectory();
+    return folder;
+}
+
 KestPopupMenu::Window* openMainMenu (EditorHarness& editor)
 {
     editor.click ("Infos Button");
@@ -176,9 +185,7 @@ TEST (SimulationCommands, ALongPressStoresTheCurrentSettingsInSlotA)
 TEST (SimulationCommands, SaveThenLoadFromThePresetBox)
 {
     EditorHarness editor;
-    const auto folder = temporaryDataRoot().getChildFile ("Saved presets");
-    folder.deleteRecursively();
-    folder.createDirectory();
+    const auto folder = emptyPresetFolder();
     const auto file = folder.getChildFile ("A twenty char name!.ksn");
     auto* level = editor.processor->getParameters()[1];
     level->setValueNotifyingHost (0.3f);
@@ -303,9 +310,7 @@ TEST (ViewSizeOwnScreen, AsksOnlyWhenTheNewSizeMayNotFit)
 TEST (SimulationCommands, APresetThatFailsToLoadLeavesTheLoadedOnesName)
 {
     EditorHarness editor;
-    const auto folder = temporaryDataRoot().getChildFile ("Saved presets");
-    folder.deleteRecursively();
-    folder.createDirectory();
+    const auto folder = emptyPresetFolder();
     const auto good = folder.getChildFile ("Good.ksn");
     {
         ScopedChooserAnswer answer (good);

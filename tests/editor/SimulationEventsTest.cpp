@@ -131,13 +131,7 @@ TEST (SimulationEvents, AnswersZeroAndOneOfAUserCheck)
         send (view, EventMessage::connectivityAnswered, c.answer);
         EXPECT_EQ (view.getCurrentWindow(), nullptr);
 
-        editor.click ("Infos Button");
-        ASSERT_TRUE (dispatchMessagesUntil ([] { return ! KestPopupMenu::Window::getActiveWindows().isEmpty(); }, 2000));
-        auto* menu = KestPopupMenu::Window::getActiveWindows().getFirst();
-        for (int i = 0; i < menu->getNumItemComponents(); ++i)
-            if (menu->getItemComponent (i)->getItem().itemID == 4)
-                menu->dismissMenu (&menu->getItemComponent (i)->getItem());
-        dispatchMessagesUntil ([] { return KestPopupMenu::Window::getActiveWindows().isEmpty(); }, 2000);
+        ASSERT_NO_FATAL_FAILURE (chooseMainMenuItem (editor, 4));
         EXPECT_EQ (connectivity.starts, 1);
         EXPECT_TRUE (view.getUpdatePanel()->isVisible());
         EXPECT_TRUE (view.getUpdatePanel()->isCurrentlyModal());
@@ -170,13 +164,7 @@ TEST (SimulationEvents, AReachableServerRunsTheCheckThatEndsWithAnAnswer)
     EditorHarness editor;
     auto& view = editor.view();
     ScopedUpdateResult nothingNew (UpdateInfo::noneFound);
-    editor.click ("Infos Button");
-    ASSERT_TRUE (dispatchMessagesUntil ([] { return ! KestPopupMenu::Window::getActiveWindows().isEmpty(); }, 2000));
-    auto* menu = KestPopupMenu::Window::getActiveWindows().getFirst();
-    for (int i = 0; i < menu->getNumItemComponents(); ++i)
-        if (menu->getItemComponent (i)->getItem().itemID == 4)
-            menu->dismissMenu (&menu->getItemComponent (i)->getItem());
-    dispatchMessagesUntil ([] { return KestPopupMenu::Window::getActiveWindows().isEmpty(); }, 2000);
+    ASSERT_NO_FATAL_FAILURE (chooseMainMenuItem (editor, 4));
 
     send (view, EventMessage::connectivityAnswered, ConnectThread::serverAnswered);
     EXPECT_EQ (view.getCurrentWindow(), nullptr);

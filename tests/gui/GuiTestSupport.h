@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/KestPopupMenu.h"
 #include "gui/KestrinLookAndFeelHolder.h"
 #include "support/ComponentSearch.h"
 #include "support/MessagePump.h"
@@ -134,5 +135,17 @@ inline juce::Image solidImage (juce::Colour colour, int width = 40, int height =
     juce::Image image (juce::Image::ARGB, width, height, true);
     image.clear (image.getBounds(), colour);
     return image;
+}
+
+/** The texts of the menu's items, separators left out. */
+inline juce::StringArray itemTexts (const KestPopupMenu& menu)
+{
+    juce::StringArray texts;
+
+    for (int i = 0; i < menu.getNumItems(); ++i)
+        if (! menu.getItem (i)->isSeparator)
+            texts.add (menu.getItem (i)->text);
+
+    return texts;
 }
 }

@@ -11,16 +11,6 @@ using namespace kestrin::test;
 
 namespace
 {
-juce::StringArray namesOf (const juce::Array<CabInfo>& library)
-{
-    juce::StringArray names;
-
-    for (const auto& cabinet : library)
-        names.add (cabinet.name);
-
-    return names;
-}
-
 class RecordingListener : public CblListThread::Listener
 {
 public:

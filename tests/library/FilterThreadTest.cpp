@@ -45,16 +45,6 @@ juce::Array<CabInfo> testLibrary()
     return { zeta, cabinet ("alpha", 4, 0), beta, low, cabinet ("Odd", 40, 0), cabinet ("Last", 29, 0), cabinet ("alpha", 6, 0) };
 }
 
-juce::StringArray namesOf (const juce::Array<CabListEntry>& entries)
-{
-    juce::StringArray names;
-
-    for (const auto& e : entries)
-        names.add (e.name);
-
-    return names;
-}
-
 class FilterThreadTest : public testing::Test
 {
 protected:

@@ -60,6 +60,18 @@ inline juce::File writeDescription (const juce::File& folder, const juce::String
     return file;
 }
 
+/** The names of the records, in their order. */
+template <typename Records>
+juce::StringArray namesOf (const Records& records)
+{
+    juce::StringArray names;
+
+    for (const auto& record : records)
+        names.add (record.name);
+
+    return names;
+}
+
 /** A dummy cabinet data file. */
 inline juce::File writeDataFile (const juce::File& folder, const juce::String& name)
 {

@@ -40,16 +40,6 @@ juce::String pathOf (const juce::File& file)
     return file.getFullPathName();
 }
 
-juce::StringArray namesOf (const juce::Array<CabInfo>& list)
-{
-    juce::StringArray names;
-
-    for (const auto& impulse : list)
-        names.add (impulse.name);
-
-    return names;
-}
-
 CabInfo libraryCabinet (const juce::String& name, const juce::String& dataFile)
 {
     CabInfo cabinet;

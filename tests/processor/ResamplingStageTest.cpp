@@ -1,23 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "processor/ResamplingStage.h"
+#include "support/RandomSignal.h"
 
-#include <random>
 #include <vector>
 
 namespace
 {
-constexpr int maxBlock = 512;
+using kestrin::test::randomSamples;
 
-std::vector<float> noise (int length, unsigned seed)
-{
-    std::mt19937 random (seed);
-    std::uniform_real_distribution<float> value (-1.0f, 1.0f);
-    std::vector<float> samples ((size_t) length);
-    for (auto& sample : samples)
-        sample = value (random);
-    return samples;
-}
+constexpr int maxBlock = 512;
 
 /** Runs a mono signal through the stage with a pass-through chain, in blocks of the given lengths. */
 std::vector<float> convert (double rate, bool useSse, const std::vector<float>& input, const std::vector<int>& blocks)
@@ -59,7 +51,7 @@ class ResamplingStageTest : public testing::TestWithParam<std::tuple<RateCase, b
 TEST_P (ResamplingStageTest, BlockLengthsDoNotChangeTheStream)
 {
     const auto [rateCase, useSse] = GetParam();
-    const auto input = noise (6000, 7);
+    const auto input = randomSamples (6000, 7);
     const auto whole = convert (rateCase.rate, useSse, input, { 500 });
     const auto ragged = convert (rateCase.rate, useSse, input, { 1, 7, 64, 3, 511, 2, 33, 512, 5 });
 
@@ -104,7 +96,7 @@ TEST (ResamplingStage, DirectRatesLeaveTheSignalUntouched)
 {
     for (const auto rate : { 88200.0, 96000.0 })
     {
-        const auto input = noise (1000, 3);
+        const auto input = randomSamples (1000, 3);
         EXPECT_EQ (convert (rate, true, input, { 100, 3 }), input);
     }
 }

@@ -3,6 +3,7 @@
 
 #include "QuilletTestSupport.h"
 
+#include "gui/GuiTestSupport.h"
 #include "gui/KestPopupMenu.h"
 #include "gui/KestrinDrawableButton.h"
 #include "gui/SubMenuComboBox.h"
@@ -17,17 +18,6 @@ using namespace kestrin::test;
 
 namespace
 {
-juce::StringArray itemTexts (const KestPopupMenu& menu)
-{
-    juce::StringArray texts;
-
-    for (int i = 0; i < menu.getNumItems(); ++i)
-        if (! menu.getItem (i)->isSeparator)
-            texts.add (menu.getItem (i)->text);
-
-    return texts;
-}
-
 int combinedCount (KestrinProcess& processor)
 {
     auto lists = processor.getFilterThread().getLockedLists();
@@ -238,15 +228,8 @@ TEST (QuilletBrowser, AReopenedViewPlacesEachStripInTheFilteredList)
     QuilletHarness view;
     auto& e = *view.editor;
     settleFilter (*view.processor);
-    const juce::String kept ("Marbelle 4x12 Closed");
-    const auto keptIndex = e.combinedCabinetEntry (0).name == kept ? 0 : 1;
-
-    // Strip A plays a cabinet the search leaves out, strip B the one it keeps, now first.
-    e.selectCabinetIndex (0, 1 - keptIndex);
-    e.selectCabinetIndex (1, keptIndex);
-    e.mSearchField->setText ("ceramic", true);
-    settleFilter (*view.processor);
-    ASSERT_EQ (e.combinedCabinetEntry (0).name, kept);
+    searchLeavingStripAOut (view);
+    ASSERT_EQ (e.combinedCabinetEntry (0).name, ceramicCabinet);
 
     QuilletEditor reopened (*view.processor);
     reopened.stopTimer();
@@ -254,10 +237,9 @@ TEST (QuilletBrowser, AReopenedViewPlacesEachStripInTheFilteredList)
     EXPECT_EQ (reopened.mFlycaseCabLabel[0][2]->getText(), "The current cabinet does not appear in search results.");
     EXPECT_EQ (reopened.mCabBox[0]->getSelectedId(), 0);
     EXPECT_EQ (reopened.mCabIndex[1], 0);
-    EXPECT_EQ (reopened.mFlycaseCabLabel[1][2]->getText(), kept);
+    EXPECT_EQ (reopened.mFlycaseCabLabel[1][2]->getText(), ceramicCabinet);
 
-    e.mSearchField->setText ({}, true);
-    settleFilter (*view.processor);
+    clearSearch (view);
 }
 
 TEST (QuilletBrowser, ACabinetTheHostChoosesBecomesTheCentreTheArrowsStepFrom)

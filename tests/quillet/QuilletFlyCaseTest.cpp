@@ -144,8 +144,7 @@ TEST (QuilletFlyCase, ACabinetOutsideTheSearchResultsLeavesTheCentreRowWithItsNo
     QuilletHarness view;
     auto& e = *view.editor;
     settleFilter (*view.processor);
-    // "ceramic" is a word of the closed 4x12's description only.
-    const juce::String kept ("Marbelle 4x12 Closed");
+    const auto& kept = ceramicCabinet;
     const auto other = e.combinedCabinetEntry (0).name == kept ? 1 : 0;
     e.selectCabinetIndex (0, other);
     e.setFlyCaseMode (0, 2);
@@ -161,8 +160,7 @@ TEST (QuilletFlyCase, ACabinetOutsideTheSearchResultsLeavesTheCentreRowWithItsNo
     EXPECT_EQ (e.mFlycaseCabLabel[0][1]->getText(), kept);
     EXPECT_EQ (e.mFlycaseCabLabel[0][3]->getText(), kept);
 
-    e.mSearchField->setText ({}, true);
-    settleFilter (*view.processor);
+    clearSearch (view);
 }
 
 TEST (QuilletFlyCase, TheCabinetZoneAnswersOnlyInsideThePicturesOpaqueArea)
@@ -451,12 +449,7 @@ TEST (QuilletFlyCase, RowsWithoutAnEntryShowNoButtons)
     QuilletHarness view;
     auto& e = *view.editor;
     settleFilter (*view.processor);
-    const juce::String kept ("Marbelle 4x12 Closed");
-    const auto keptIndex = e.combinedCabinetEntry (0).name == kept ? 0 : 1;
-    e.selectCabinetIndex (0, 1 - keptIndex);
-    e.selectCabinetIndex (1, keptIndex);
-    e.mSearchField->setText ("ceramic", true);
-    settleFilter (*view.processor);
+    searchLeavingStripAOut (view);
 
     // Opened after the search: strip A's cabinet is not in the one-entry list, strip B's is.
     for (int s = 0; s < 2; ++s)
@@ -474,14 +467,13 @@ TEST (QuilletFlyCase, RowsWithoutAnEntryShowNoButtons)
     {
         SCOPED_TRACE (k);
         const auto centre = k == 2;
-        EXPECT_EQ (e.mFlycaseCabLabel[1][k]->getText(), centre ? kept : juce::String());
+        EXPECT_EQ (e.mFlycaseCabLabel[1][k]->getText(), centre ? ceramicCabinet : juce::String());
         EXPECT_EQ (e.mFlycaseCabInstrumentLabel[1][k]->getText(), centre ? "Guitar" : "");
         EXPECT_EQ (e.mFlycaseInfoButton[1][k]->isVisible(), centre);
         EXPECT_EQ (e.mFlycaseFavButton[1][k]->isVisible(), centre);
     }
 
-    e.mSearchField->setText ({}, true);
-    settleFilter (*view.processor);
+    clearSearch (view);
 }
 
 TEST (QuilletFlyCase, TheLinkedViewsStripAnswersClicksAndTheWheelOnItsWholeWidth)

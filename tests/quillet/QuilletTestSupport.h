@@ -141,4 +141,26 @@ inline void settleFilter (KestrinProcess& processor)
     dispatchMessagesUntil ([&] { return ! filter.isFiltering(); }, 5000);
     dispatchPendingMessages();
 }
+
+/** The one built-in cabinet whose description holds the word "ceramic". */
+inline const juce::String ceramicCabinet ("Marbelle 4x12 Closed");
+
+/** Searches for "ceramic" with strip A playing the cabinet the search leaves out and strip B
+    the one it keeps. */
+inline void searchLeavingStripAOut (QuilletHarness& view)
+{
+    auto& e = *view.editor;
+    const auto keptIndex = e.combinedCabinetEntry (0).name == ceramicCabinet ? 0 : 1;
+    e.selectCabinetIndex (0, 1 - keptIndex);
+    e.selectCabinetIndex (1, keptIndex);
+    e.mSearchField->setText ("ceramic", true);
+    settleFilter (*view.processor);
+}
+
+/** Empties the search field and lets the filter run out. */
+inline void clearSearch (QuilletHarness& view)
+{
+    view.editor->mSearchField->setText ({}, true);
+    settleFilter (*view.processor);
+}
 }
