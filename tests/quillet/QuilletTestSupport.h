@@ -27,6 +27,8 @@ public:
         setenv ("KESTRIN_GUI_SIZE", juce::String (sizeIndex).toRawUTF8(), 1);
         processor = std::make_unique<KestrinProcess>();
         unsetenv ("KESTRIN_GUI_SIZE");
+        // A test before this one in the process may have left the simulation mode in the settings.
+        processor->setQuilletMode (true, false);
         processor->setPairLinked (0, linked);
 
         shell = processor->createEditorIfNeeded();
