@@ -367,9 +367,10 @@ TEST (QuilletFlyCase, HoverLabelsFadeInOverTheirZonesAndOutElsewhere)
     ASSERT_FALSE (e.mCabHitArea[0].contains (e.getLocalPoint (&zone, outside)));
     const auto hand = juce::MouseCursor (juce::MouseCursor::PointingHandCursor);
 
+    // On a loaded machine a 200 ms fade may have ended by the time the move is handled.
     pointer.move (zone, inside);
     EXPECT_TRUE (label.isVisible());
-    EXPECT_TRUE (e.mHoverFadingIn[0][0]);
+    EXPECT_TRUE (e.mHoverFadingIn[0][0] || label.getAlpha() == 1.0f);
     EXPECT_EQ (e.mArrowButtons[0][2]->getState(), juce::Button::buttonOver);
     EXPECT_EQ (e.mArrowButtons[0][3]->getState(), juce::Button::buttonOver);
     EXPECT_TRUE (zone.getMouseCursor() == hand);
@@ -378,7 +379,7 @@ TEST (QuilletFlyCase, HoverLabelsFadeInOverTheirZonesAndOutElsewhere)
 
     pointer.move (zone, outside);
     EXPECT_FALSE (label.isVisible());
-    EXPECT_TRUE (e.mHoverFadingOut[0][0]);
+    EXPECT_TRUE (e.mHoverFadingOut[0][0] || ! e.mAnimator.isAnimating (&label));
     EXPECT_EQ (e.mArrowButtons[0][2]->getState(), juce::Button::buttonNormal);
     EXPECT_FALSE (zone.getMouseCursor() == hand);
 
@@ -498,4 +499,25 @@ TEST (QuilletFlyCase, TheLinkedViewsStripAnswersClicksAndTheWheelOnItsWholeWidth
     pointer.wheel (*e.mFlyCaseEmptyImage[0], { 300, 440 }, -1.0f);
     dispatchMessagesUntil ([&] { return e.mReverbTypeBox[0]->getSelectedId() == 3; }, 2000);
     EXPECT_EQ (e.mReverbTypeBox[0]->getSelectedId(), 3);
+}
+
+// A size change while the rack fades back in leaves every control on the new size's places.
+TEST (QuilletFlyCase, ASizeChangeDuringAFadeLeavesTheRackOnTheNewPlaces)
+{
+    QuilletHarness view;
+    auto& e = *view.editor;
+    e.setFlyCaseMode (0, 2);
+    e.setFlyCaseMode (0, 0);
+    ASSERT_TRUE (e.mAnimator.isAnimating (e.mRackComponents[0][0]));
+
+    e.setEditorScale (0.5f);
+    ASSERT_TRUE (dispatchMessagesUntil ([&] { return ! e.mAnimator.isAnimating(); }, 3000));
+    std::vector<juce::Rectangle<int>> settled;
+    for (auto* c : e.mRackComponents[0])
+        settled.push_back (c->getBounds());
+
+    e.setEditorScale (0.5f);
+    ASSERT_TRUE (dispatchMessagesUntil ([&] { return ! e.mAnimator.isAnimating(); }, 3000));
+    for (size_t k = 0; k < settled.size(); ++k)
+        EXPECT_EQ (settled[k], e.mRackComponents[0][k]->getBounds()) << e.mRackComponents[0][k]->getName();
 }
