@@ -340,6 +340,8 @@ CabListEntry KestrinProcess::entryForCabinetRow (int line) const
                                                                                       : juce::String (noValueText);
         entry.type = cabinet.kind;
         entry.libraryIndex = number;
+        entry.description = cabinet.description;
+        entry.studio = cabinet.studio;
     }
     else if (getLineImpulse (line, number - libraryCount, cabinet))
     {

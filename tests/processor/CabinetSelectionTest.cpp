@@ -187,3 +187,19 @@ TEST_F (CabinetSelectionTest, ACopiedSyncedOrPastedLinePlaysAndSavesTheSourcesUs
         EXPECT_EQ (restored.getCabinetReference (1), path) << copy.name;
     }
 }
+
+// A cabinet chosen through its row carries the library's description and studio, which the
+// editors' information views show.
+TEST_F (CabinetSelectionTest, ACabinetChosenByItsRowCarriesItsDescriptionAndStudio)
+{
+    kestrin::test::letLibraryArrive();
+    CabInfo cabinet;
+    ASSERT_TRUE (processor.getLibraryCabinet (1, cabinet));
+    ASSERT_TRUE (cabinet.description.isNotEmpty() && cabinet.studio.isNotEmpty());
+
+    processor.setParameter (rowMikingCabinet, 0.001f);
+    const auto entry = processor.getInstanceCabEntry (0);
+    EXPECT_EQ (entry.name, cabinet.name);
+    EXPECT_EQ (entry.description, cabinet.description);
+    EXPECT_EQ (entry.studio, cabinet.studio);
+}
