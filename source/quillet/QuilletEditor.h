@@ -113,6 +113,10 @@ public:
     void showMicControls (int strip);
     /** The timer's cabinet display of a strip: brings the view up to an entry the box does not show. */
     void pullCabinetDisplay (int strip);
+    /** Whether the microphone box lists the instance's microphone names, in their order. */
+    bool micBoxShowsRecords (int strip) const;
+    /** Places the strip's microphone picture at the size of the picture it holds. */
+    void placeMicImage (int strip);
     /** Index into mMicImages of a record's picture type: below 0 is 0, above 3 is 3. */
     static int microphonePictureIndex (int type) noexcept;
 

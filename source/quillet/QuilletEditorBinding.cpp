@@ -280,14 +280,6 @@ void QuilletEditor::timerCallback()
         updatePresetModifiedMark();
         mTickCount = 0;
     }
-
-    // A microphone picture that arrived after the layout is placed now.
-    for (int s = 0; s < 2; ++s)
-        if (mProcessor->getInstanceCabEntry (s).isCabinet && mMicImage[s]->getHeight() == 0 && mMicImage[s]->getImage().isValid())
-        {
-            resized();
-            break;
-        }
 }
 
 void QuilletEditor::pullSlider (juce::Slider* slider, float target)

@@ -214,6 +214,11 @@ void QuilletEditor::placeRack (int i)
     placeOwn (*this, mScrewImage[i], stripX (i, 753, 1109), 320);
 }
 
+void QuilletEditor::placeMicImage (int i)
+{
+    placeOwn (*this, mMicImage[i], stripX (i, 147, 1534), 781);
+}
+
 void QuilletEditor::placeRoomControls (int i)
 {
     setScaledDrawableButtonBounds (mChangeRoomButton[i], stripX (i, 384, 1757), 0, 1.0f);
@@ -225,7 +230,7 @@ void QuilletEditor::placeRoomControls (int i)
         for (int s = 0; s < 2; ++s)
             showCabinetPicture (s, true);
 
-    placeOwn (*this, mMicImage[i], stripX (i, 147, 1534), 781);
+    placeMicImage (i);
     setScaledDrawableButtonBounds (mArrowButtons[i][2], stripX (i, 235, 1622), 716, 1.0f);
     setScaledDrawableButtonBounds (mArrowButtons[i][3], stripX (i, 613, 2000), 716, 1.0f);
     setScaledDrawableButtonBounds (mArrowButtons[i][4], stripX (i, 293, 1680), 832, 1.0f);

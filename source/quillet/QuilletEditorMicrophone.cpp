@@ -61,6 +61,7 @@ void QuilletEditor::showMicrophone (int s, int index)
     mMicHoverLabel[s]->setText (record.name, juce::dontSendNotification);
     mMicImage[s]->setVisible (true);
     mMicImage[s]->setImage (mMicImages[microphonePictureIndex (record.type)]);
+    placeMicImage (s);   // its bounds follow the picture's size
 }
 
 void QuilletEditor::showMicControls (int s)
@@ -97,4 +98,25 @@ void QuilletEditor::pullCabinetDisplay (int s)
     }
 
     box->setTooltip (entry.name.length() >= tooltipNameLength ? entry.name : juce::String());
+
+    // A cabinet that loads while the view is open (a preset, a restored project, another
+    // strip's line) brings microphones of its own.
+    if (entry.isCabinet && ! micBoxShowsRecords (s))
+        refreshMicBox (s);
+}
+
+bool QuilletEditor::micBoxShowsRecords (int s) const
+{
+    const auto* box = mMicBox[s];
+    int item = 0;
+
+    for (int slot = 0; slot < numMicrophoneSlots; ++slot)
+    {
+        const auto name = mProcessor->getMicRecord (s, slot).name;
+
+        if (name.isNotEmpty() && (item >= box->getNumItems() || box->getItemText (item++) != name))
+            return false;
+    }
+
+    return item == box->getNumItems();
 }

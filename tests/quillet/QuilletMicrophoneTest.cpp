@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 
 using namespace kestrin::test;
 
@@ -229,4 +231,39 @@ TEST (QuilletMicrophone, AnImpulseEntryLeftAloneSendsNoParameterEvent)
     view.tick (30);
     EXPECT_TRUE (view.host.events.empty());
     EXPECT_GT (view.value (10), 0.0f);
+}
+
+// A cabinet that loads on a line while the view is open, the current line or not, shows its
+// own microphones on the next tick.
+TEST (QuilletMicrophone, ACabinetLoadedWhileTheViewIsOpenShowsItsMicrophones)
+{
+    QuilletHarness view;
+    auto& e = *view.editor;
+    auto& p = *view.processor;
+    settleFilter (p);
+    e.selectCabinetIndex (1, 0);
+    view.tick();
+
+    CabInfo cabinet;
+    ASSERT_TRUE (p.getLibraryCabinet (filteredEntry (p, 0).libraryIndex, cabinet));
+    const char* const names[] = { "Tube A", "Tube B" };
+
+    for (int m = 0; m < 8; ++m)
+    {
+        auto* field = cabinet.header.data() + factory_header::microphoneNameOffset + factory_header::microphoneNameLength * m;
+        std::fill_n (field, factory_header::microphoneNameLength, (juce::uint8) 0);
+        if (m < 2)
+            std::copy_n (names[m], std::strlen (names[m]), field);
+    }
+
+    ASSERT_NE (p.getCurrentInstance(), 1);
+    p.cabinetLoaded (1, cabinet);
+    dispatchPendingMessages();
+    view.tick();
+
+    auto& box = *e.mMicBox[1];
+    ASSERT_EQ (box.getNumItems(), 2);
+    EXPECT_EQ (box.getItemText (0), "Tube A");
+    EXPECT_EQ (box.getItemText (1), "Tube B");
+    EXPECT_TRUE (e.micBoxShowsRecords (0) && e.micBoxShowsRecords (1));
 }

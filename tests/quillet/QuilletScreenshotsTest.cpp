@@ -272,8 +272,11 @@ TEST (QuilletScreenshots, FlyCaseViewsAtEachScale)
                 e.fadeHoverLabel (1, strip, true);
             }
 
+            // The window is drawn again whole, and the first capture at a new size waits longer:
+            // on a loaded machine parts of a resized window can wait for their paint.
             ASSERT_TRUE (dispatchMessagesUntil ([&] { return ! e.mAnimator.isAnimating(); }, 5000));
-            const auto shot = kestrin::host::captureWhenSettled (*view.shell, 50, 4000);
+            view.shell->repaint();
+            const auto shot = kestrin::host::captureWhenSettled (*view.shell, mode == modes[0].first ? 800 : 50, 6000);
             const auto name = juce::String ("quillet-flycase-") + modeName + "-" + scaleName;
             SCOPED_TRACE (name);
             EXPECT_TRUE (kestrin::host::writePng (shot, folder.getChildFile (name + ".png")));
