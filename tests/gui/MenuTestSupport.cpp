@@ -243,24 +243,4 @@ juce::ModalComponentManager::Callback* MenuResults::callback()
 {
     return juce::ModalCallbackFunction::create ([this] (int result) { results.add (result); });
 }
-
-//==============================================================================
-TemporaryFolder::TemporaryFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kestrin-menus", ""))
-{
-    folder.createDirectory();
-}
-
-TemporaryFolder::~TemporaryFolder()
-{
-    folder.deleteRecursively();
-}
-
-juce::File TemporaryFolder::touch (const juce::String& relativePath) const
-{
-    auto file = folder.getChildFile (relativePath);
-    file.getParentDirectory().createDirectory();
-    file.create();
-    return file;
-}
 }

@@ -2,6 +2,7 @@
 
 #include "gui/KestPopupMenuPainter.h"
 #include "gui/KestPopupMenuWindow.h"
+#include "support/TemporaryFolder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -78,19 +79,5 @@ struct MenuResults
 {
     juce::ModalComponentManager::Callback* callback();
     juce::Array<int> results;
-};
-
-/** A folder of the test that is deleted with the object. */
-class TemporaryFolder
-{
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    const juce::File& get() const noexcept { return folder; }
-    /** Creates an empty file (and its folders) at the relative path. */
-    juce::File touch (const juce::String& relativePath) const;
-
-private:
-    juce::File folder;
 };
 }

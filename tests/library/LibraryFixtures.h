@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/CabInfo.h"
+#include "support/TemporaryFolder.h"
 #include "support/TestEnvironment.h"
 
 #include <juce_core/juce_core.h>
@@ -8,28 +9,6 @@
 
 namespace kestrin::test
 {
-/** A fresh folder below this test process's own data root, removed at the end. */
-class TemporaryFolder
-{
-public:
-    TemporaryFolder()
-        : folder (temporaryDataRoot().getNonexistentChildFile ("library", ""))
-    {
-        folder.createDirectory();
-    }
-
-    ~TemporaryFolder() { folder.deleteRecursively(); }
-
-    TemporaryFolder (const TemporaryFolder&) = delete;
-    TemporaryFolder& operator= (const TemporaryFolder&) = delete;
-
-    juce::File operator/ (const juce::String& name) const { return folder.getChildFile (name); }
-    const juce::File& get() const { return folder; }
-
-private:
-    juce::File folder;
-};
-
 /** Writes the text of an XML document as a zlib stream. */
 inline void writeZlibXml (const juce::File& file, const juce::String& xml)
 {
