@@ -31,6 +31,8 @@ void placeOwn (const ResizableEditor& editor, juce::ImageComponent* c, int x, in
 
 void QuilletEditor::setEditorScale (float scale)
 {
+    // Running fades end on the old size's places; they finish before the new layout.
+    mAnimator.cancelAllAnimations (true);
     mfScale = scale;
 
     if (mProcessor->getTotalNumOutputChannels() == 1)

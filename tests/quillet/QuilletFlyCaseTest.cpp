@@ -500,3 +500,24 @@ TEST (QuilletFlyCase, TheLinkedViewsStripAnswersClicksAndTheWheelOnItsWholeWidth
     dispatchMessagesUntil ([&] { return e.mReverbTypeBox[0]->getSelectedId() == 3; }, 2000);
     EXPECT_EQ (e.mReverbTypeBox[0]->getSelectedId(), 3);
 }
+
+// A size change while the rack fades back in leaves every control on the new size's places.
+TEST (QuilletFlyCase, ASizeChangeDuringAFadeLeavesTheRackOnTheNewPlaces)
+{
+    QuilletHarness view;
+    auto& e = *view.editor;
+    e.setFlyCaseMode (0, 2);
+    e.setFlyCaseMode (0, 0);
+    ASSERT_TRUE (e.mAnimator.isAnimating (e.mRackComponents[0][0]));
+
+    e.setEditorScale (0.5f);
+    ASSERT_TRUE (dispatchMessagesUntil ([&] { return ! e.mAnimator.isAnimating(); }, 3000));
+    std::vector<juce::Rectangle<int>> settled;
+    for (auto* c : e.mRackComponents[0])
+        settled.push_back (c->getBounds());
+
+    e.setEditorScale (0.5f);
+    ASSERT_TRUE (dispatchMessagesUntil ([&] { return ! e.mAnimator.isAnimating(); }, 3000));
+    for (size_t k = 0; k < settled.size(); ++k)
+        EXPECT_EQ (settled[k], e.mRackComponents[0][k]->getBounds()) << e.mRackComponents[0][k]->getName();
+}
