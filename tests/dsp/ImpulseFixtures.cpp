@@ -4,17 +4,6 @@
 
 namespace impulse_fixtures
 {
-TempFolder::TempFolder()
-    : folder (juce::File::createTempFile ("impulse-test"))
-{
-    folder.createDirectory();
-}
-
-TempFolder::~TempFolder()
-{
-    folder.deleteRecursively();
-}
-
 int spikeIndex (int slot) noexcept
 {
     return 200 + 3 * slot;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/CabinetData.h"
+#include "support/TemporaryFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
@@ -9,17 +10,7 @@
 
 namespace impulse_fixtures
 {
-/** A fresh temporary folder, deleted with the object. */
-class TempFolder
-{
-public:
-    TempFolder();
-    ~TempFolder();
-    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
-
-private:
-    juce::File folder;
-};
+using TempFolder = kestrin::test::TemporaryFolder;
 
 enum class CheckScheme { perBlock, running };
 

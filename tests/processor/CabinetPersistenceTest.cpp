@@ -4,7 +4,7 @@
 #include "library/LibraryFixtures.h"
 #include "library/LibraryRead.h"
 #include "processor/KestrinProcess.h"
-#include "processor/PresetTestSupport.h"
+#include "support/TemporaryFolder.h"
 #include "support/AudioFixtures.h"
 #include "support/MessagePump.h"
 
@@ -96,7 +96,7 @@ protected:
     }
 
     juce::File impulse { kestrin::test::temporaryDataRoot().getChildFile ("persisted impulses/Room A.wav") };
-    kestrin::test::PresetTestFolder presets;
+    kestrin::test::TemporaryFolder presets;
 };
 }
 

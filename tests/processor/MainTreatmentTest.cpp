@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "processor/MainTreatment.h"
-#include "processor/PresetTestSupport.h"
+#include "support/TemporaryFolder.h"
 
-using kestrin::test::PresetTestFolder;
+using kestrin::test::TemporaryFolder;
 
 namespace
 {
@@ -139,7 +139,7 @@ protected:
         host.cabinets[2] = { false, "ignored", {}, "/stored/Stack.vlm" };
     }
 
-    PresetTestFolder folder;
+    TemporaryFolder folder;
     FakeHost host;
     MainTreatment manager { host };
 };
@@ -273,12 +273,12 @@ TEST_F (MainTreatmentTest, ModifiedTestsFollowTheReference)
 
 TEST_F (MainTreatmentTest, SaveAsGivesTheKsnExtensionAndMovesThePresetFolder)
 {
-    manager.setPresetFolder (folder.folder().getFullPathName());
+    manager.setPresetFolder (folder.get().getFullPathName());
     bool result = false;
     manager.savePresetAs ([&result] (bool saved) { result = saved; });
 
     EXPECT_EQ (host.chooserTitle, "save the preset as *.ksn");
-    EXPECT_EQ (host.chooserStart, folder.folder());
+    EXPECT_EQ (host.chooserStart, folder.get());
 
     const auto sub = folder.file ("sub");
     sub.createDirectory();
@@ -303,13 +303,13 @@ TEST_F (MainTreatmentTest, WriteFailureIsReported)
 
 TEST_F (MainTreatmentTest, PresetFolderChooser)
 {
-    manager.setPresetFolder (folder.folder().getFullPathName());
+    manager.setPresetFolder (folder.get().getFullPathName());
     bool result = true;
     manager.choosePresetFolder ([&result] (bool chose) { result = chose; });
     EXPECT_EQ (host.chooserTitle, "Please select your preset folder");
     host.choose (juce::File());
     EXPECT_FALSE (result);
-    EXPECT_EQ (manager.getPresetFolder(), folder.folder().getFullPathName());
+    EXPECT_EQ (manager.getPresetFolder(), folder.get().getFullPathName());
 
     manager.choosePresetFolder ([&result] (bool chose) { result = chose; });
     host.choose (folder.file ("elsewhere"));

@@ -3,13 +3,13 @@
 #include "foundation/TraceLog.h"
 #include "processor/LegacyPreset.h"
 #include "processor/Preset.h"
-#include "processor/PresetTestSupport.h"
+#include "support/TemporaryFolder.h"
 
 #include <cstring>
 #include <functional>
 #include <sys/stat.h>
 
-using kestrin::test::PresetTestFolder;
+using kestrin::test::TemporaryFolder;
 
 namespace
 {
@@ -72,7 +72,7 @@ void expectSameFields (const Preset& a, const Preset& b)
             EXPECT_EQ (a.value[i][row], b.value[i][row]) << "instance " << i << ", row " << row;
 }
 
-Preset readText (const PresetTestFolder& folder, const juce::String& xml)
+Preset readText (const TemporaryFolder& folder, const juce::String& xml)
 {
     Preset preset;
     EXPECT_TRUE (preset.readXml (folder.write ("hand.ksn", xml).getFullPathName()));
@@ -131,7 +131,7 @@ TEST (Preset, ValuesAreStoredAsWholeStepsRoundedHalfToEven)
 
 TEST (Preset, WrittenFileListsEveryElementInOrder)
 {
-    PresetTestFolder folder;
+    TemporaryFolder folder;
     Preset preset;
     preset.product = 3;
     preset.version = 8;
@@ -205,7 +205,7 @@ TEST (Preset, WrittenFileListsEveryElementInOrder)
 
 TEST (Preset, SaveReadSaveKeepsEveryFieldAndEveryByte)
 {
-    PresetTestFolder folder;
+    TemporaryFolder folder;
     const auto original = filledPreset();
     const auto firstFile = folder.file ("first.ksn");
     const auto secondFile = folder.file ("second.ksn");
@@ -224,7 +224,7 @@ TEST (Preset, SaveReadSaveKeepsEveryFieldAndEveryByte)
 
 TEST (Preset, SavingReplacesAnExistingFileAndReportsAFailedWrite)
 {
-    PresetTestFolder folder;
+    TemporaryFolder folder;
     const auto file = folder.write ("old.ksn", juce::String ("old content"));
     ASSERT_TRUE (filledPreset().saveXml (file.getFullPathName()));
     EXPECT_NE (juce::XmlDocument::parse (file), nullptr);
@@ -234,11 +234,11 @@ TEST (Preset, SavingReplacesAnExistingFileAndReportsAFailedWrite)
 
 TEST (Preset, ReadingFailsOnlyWithoutAnXmlFile)
 {
-    PresetTestFolder folder;
+    TemporaryFolder folder;
     const juce::String paths[] = {
         {},
         folder.file ("missing.ksn").getFullPathName(),
-        folder.folder().getFullPathName(),
+        folder.get().getFullPathName(),
         folder.write ("binary.ksn", std::vector<std::uint8_t> { 3, 3, 0, 2, 0, 0 }).getFullPathName(),
         folder.write ("text.ksn", juce::String ("not xml at all")).getFullPathName(),
     };
@@ -260,7 +260,7 @@ struct XmlCase
 
 TEST (Preset, HandWrittenFilesOfOlderVersions)
 {
-    PresetTestFolder folder;
+    TemporaryFolder folder;
     const auto mic = [] (int steps) { return instance (0, element ("KSN_MIC", juce::String (steps))); };
     const auto frontBack = [] (int patch)
     {
@@ -381,7 +381,7 @@ TEST (Preset, PathParts)
 
 TEST (Preset, OversizedFilesAndSpecialFilesAreRefusedUnread)
 {
-    PresetTestFolder folder;
+    TemporaryFolder folder;
     std::vector<std::uint8_t> oversized ((size_t) Preset::maxFileBytes + 1, ' ');
     const auto oversizedLegacy = folder.write ("large.preset", oversized);
     std::memcpy (oversized.data(), "<Preset>", 8);

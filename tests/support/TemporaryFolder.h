@@ -4,6 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace kestrin::test
 {
 /** A fresh folder below this test process's own data root, removed at the end.
@@ -23,7 +26,22 @@ public:
     TemporaryFolder& operator= (const TemporaryFolder&) = delete;
 
     juce::File operator/ (const juce::String& name) const { return folder.getChildFile (name); }
+    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
     const juce::File& get() const noexcept { return folder; }
+
+    juce::File write (const juce::String& name, const juce::String& text) const
+    {
+        const auto target = file (name);
+        target.replaceWithText (text);
+        return target;
+    }
+
+    juce::File write (const juce::String& name, const std::vector<std::uint8_t>& bytes) const
+    {
+        const auto target = file (name);
+        target.replaceWithData (bytes.data(), bytes.size());
+        return target;
+    }
 
     /** Creates an empty file (and its folders) at the relative path. */
     juce::File touch (const juce::String& relativePath) const
