@@ -203,6 +203,12 @@ juce::Image renderMicrophone (int type)
 
     rod (hub, joint, 8.0f);
     rod ({ 92.0f, 180.0f }, { micX, 146.0f }, 5.0f);
+
+    // A lit upper edge keeps the pole and boom readable in front of the cabinet's dark frame.
+    g.setColour (stand.brighter (1.6f));
+    rod (hub.translated (-2.5f, 0.0f), joint.translated (-2.5f, 0.0f), 1.5f);
+    rod ({ 92.0f, 178.0f }, { micX - 6.0f, 144.0f }, 1.5f);
+    g.setColour (stand);
     g.fillRoundedRectangle (80.0f, 174.0f, 20.0f, 14.0f, 3.0f);
     g.setColour (stand.brighter (0.4f));
     g.fillEllipse (juce::Rectangle<float> (12.0f, 12.0f).withCentre (joint.translated (0.0f, 2.0f)));
