@@ -72,6 +72,16 @@ juce::int64 framesTheFileCanFill (juce::int64 fileSize, const juce::AudioFormatR
     return fileSize / bytesPerFrame;
 }
 
+/** The readers divide by the frame's size and read at most 5760 bytes of frames at a time: a
+    header with no whole bytes per sample, or very many channels, would stop or hang them. */
+bool hasReadableFrames (const juce::AudioFormatReader& reader)
+{
+    constexpr unsigned int maxChannels = 64;
+    const auto bits = reader.bitsPerSample;
+    return reader.numChannels >= 1 && reader.numChannels <= maxChannels
+           && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+}
+
 void normalise (std::vector<float>& samples)
 {
     float peak = 0.0f;
@@ -167,6 +177,13 @@ bool readUserImpulseFile (Resampler& resampler, const juce::File& file, Impulse&
     {
         traceLog ("User impulse refused: its sample rate %.0f Hz is outside %.0f to %.0f Hz: %s", reader->sampleRate,
                   minFileRate, maxFileRate, file.getFullPathName().toRawUTF8());
+        return false;
+    }
+
+    if (! hasReadableFrames (*reader))
+    {
+        traceLog ("User impulse refused: its header declares %u channel(s) of %u bits a sample, which cannot be read: %s", reader->numChannels,
+                  reader->bitsPerSample, file.getFullPathName().toRawUTF8());
         return false;
     }
 

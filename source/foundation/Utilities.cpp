@@ -141,6 +141,14 @@ juce::String textFromUtf8 (const void* data, size_t size)
     return juce::String::fromUTF8 (text, length);
 }
 
+/** True when the text ends inside a hexadecimal character reference ("&#x" and hex digits,
+    no ';'): JUCE's parser then steps past the text's terminating zero. */
+static bool endsInUnfinishedHexReference (const juce::String& text)
+{
+    const auto start = text.lastIndexOfIgnoreCase ("&#x");
+    return start >= 0 && text.substring (start + 3).containsOnly ("0123456789abcdefABCDEF");
+}
+
 std::unique_ptr<juce::XmlElement> parseXmlText (const void* data, size_t size)
 {
     const auto text = textFromUtf8 (data, size);
@@ -148,7 +156,8 @@ std::unique_ptr<juce::XmlElement> parseXmlText (const void* data, size_t size)
 
     // The documents read here never carry these; JUCE's parser can spin on a
     // stray processing instruction, and entities could expand without bound.
-    if (text.isEmpty() || body.contains ("<?") || body.contains ("<!DOCTYPE") || body.contains ("<!ENTITY"))
+    if (text.isEmpty() || body.contains ("<?") || body.contains ("<!DOCTYPE") || body.contains ("<!ENTITY")
+        || endsInUnfinishedHexReference (text))
         return nullptr;
 
     return juce::parseXML (text);

@@ -342,3 +342,74 @@ TEST (UserImpulseAbsurdRates, TheBoundsThemselvesAreRead)
         EXPECT_EQ (user_impulse::loadAudioImpulseFile (file, 48000, impulse_alignment::original, impulse, neverStop), 0) << rate;
     }
 }
+
+namespace
+{
+/** An AIFF file at 44.1 kHz whose header declares the given channels and sample size, with a
+    few kilobytes of sound data. */
+void writeAiffDeclaring (const juce::File& file, int channels, int bits)
+{
+    const auto chunk = [] (juce::MemoryOutputStream& to, const char* id, const juce::MemoryBlock& body) {
+        to.write (id, 4);
+        to.writeIntBigEndian (static_cast<int> (body.getSize()));
+        to.write (body.getData(), body.getSize());
+    };
+
+    juce::MemoryOutputStream common;
+    common.writeShortBigEndian (static_cast<short> (channels));
+    common.writeIntBigEndian (4000);
+    common.writeShortBigEndian (static_cast<short> (bits));
+    const juce::uint8 rate44100[] = { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 };
+    common.write (rate44100, sizeof (rate44100));
+
+    juce::MemoryOutputStream sound;
+    sound.writeIntBigEndian (0);
+    sound.writeIntBigEndian (0);
+    for (int i = 0; i < 4096; ++i)
+        sound.writeByte (static_cast<char> (i * 7));
+
+    juce::MemoryOutputStream form;
+    form.write ("AIFF", 4);
+    chunk (form, "COMM", common.getMemoryBlock());
+    chunk (form, "SSND", sound.getMemoryBlock());
+    juce::MemoryOutputStream out;
+    chunk (out, "FORM", form.getMemoryBlock());
+    ASSERT_TRUE (file.replaceWithData (out.getData(), out.getDataSize()));
+}
+}
+
+// Headers whose frames the readers cannot step through (no whole bytes a sample, or frames
+// larger than the readers' buffer) are refused instead of stopping or hanging the reader.
+TEST (UserImpulseAudioFiles, FramesTheReadersCannotStepThroughAreRefused)
+{
+    const struct
+    {
+        const char* label;
+        int channels;
+        int bits;
+        int result;
+    } cases[] = {
+        { "no bits", 8, 0, 2 },
+        { "half a byte", 1, 4, 2 },
+        { "twelve bits", 1, 12, 2 },
+        { "three thousand channels", 3000, 16, 2 },
+        { "stereo 16 bits", 2, 16, 0 },
+    };
+
+    TempFolder folder;
+    for (const auto& c : cases)
+    {
+        const auto file = folder.file ("declared.aif");
+        writeAiffDeclaring (file, c.channels, c.bits);
+        user_impulse::Impulse impulse {};
+        impulse.fill (0.5f);
+        const auto mark = getTraceLogText().length();
+        EXPECT_EQ (user_impulse::loadAudioImpulseFile (file, 48000, impulse_alignment::original, impulse, neverStop), c.result)
+            << c.label;
+        if (c.result != 0)
+        {
+            EXPECT_EQ (impulse[100], 0.5f) << c.label;
+            EXPECT_TRUE (getTraceLogText().substring (mark).contains ("cannot be read")) << c.label;
+        }
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -218,4 +219,32 @@ TEST (UtilitiesOutsideText, OnlyWellFormedUtf8BecomesAString)
         EXPECT_EQ (text, c.expected != nullptr ? juce::String::fromUTF8 (c.expected) : juce::String()) << c.name;
         EXPECT_EQ (parseXmlText (c.bytes.data(), c.bytes.size()), nullptr) << c.name;
     }
+}
+
+// A text that ends inside a hexadecimal character reference made the XML parser read past the
+// text's end; it is refused, while finished references still read.
+TEST (UtilitiesOutsideText, AnUnfinishedHexReferenceAtTheEndIsRefused)
+{
+    const struct
+    {
+        const char* text;
+        bool read;
+    } cases[] = {
+        { "<a>x&#x41;</a>", true },
+        { "<a v=\"&#X41;\"/>", true },
+        { "<a>&#x", false },
+        { "<a>&#X4", false },
+        { "<a v=\"&#x12345678", false },
+        { "<a>&#x41;</a>&#x", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const std::string bytes (c.text);
+        EXPECT_EQ (parseXmlText (bytes.data(), bytes.size()) != nullptr, c.read) << c.text;
+    }
+
+    // A zero byte ends the text the parser sees.
+    const char withZero[] = "<a>&#x\0\0</a>";
+    EXPECT_EQ (parseXmlText (withZero, sizeof (withZero) - 1), nullptr);
 }
