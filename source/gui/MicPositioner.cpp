@@ -115,6 +115,7 @@ void MicPositioner::updateLayout()
     }
 
     updateMicPosition();
+    repaint(); // the face or the zone changed, also when no microphone is drawn
 }
 
 void MicPositioner::updateMicPosition()

@@ -297,6 +297,36 @@ TEST (MicPositioner, PaintsTheRoomAndACabinetWithoutPictureHeightAtItsOwnSize)
     EXPECT_EQ (painted.getPixelAt (407, 341), juce::Colours::green);
 }
 
+TEST (MicPositioner, TurningTheCabinetRedrawsItsFaceWithOrWithoutAMicrophone)
+{
+    struct Case { const char* what; int height; int micType; juce::Point<int> inCabinet; };
+    const std::vector<Case> cases {
+        { "no zone, no microphone", 0, -10000, { 310, 300 } }, // own size at (306, 290)
+        { "zone, no microphone yet", 400, -10000, { 350, 240 } },
+        { "zone and microphone", 400, 0, { 350, 240 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::Component panel;
+        panel.setSize (524, 408);
+        MicPositioner positioner;
+        positioner.mfScale = 1.0f;
+        positioner.setBounds (panel.getLocalBounds());
+        panel.addAndMakeVisible (positioner);
+
+        auto cabinet = levelCabinet();
+        cabinet.height = c.height;
+        positioner.setCabinet (cabinet);
+        positioner.setMicType (c.micType);
+        EXPECT_EQ (kestrin::test::paintToImage (panel).getPixelAt (c.inCabinet.x, c.inCabinet.y), juce::Colours::red) << c.what;
+
+        positioner.miFrontBack = 1;
+        positioner.updateLayout();
+        EXPECT_EQ (kestrin::test::paintToImage (panel).getPixelAt (c.inCabinet.x, c.inCabinet.y), juce::Colours::blue) << c.what;
+    }
+}
+
 TEST (MicPositioner, AListenerThatDeletesThePositionerEndsTheCallbacks)
 {
     struct Deleter : MicPositioner::Listener
