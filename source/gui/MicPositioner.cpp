@@ -16,6 +16,17 @@ float toFloat (int v)
 
 constexpr float typeOneMaxAngle = 0.87266463f; // 50 degrees
 constexpr int standTopRows = 63;
+
+bool sameCabinet (const CabInfo& a, const CabInfo& b)
+{
+    return a.name == b.name && a.sizeCode == b.sizeCode && a.openBack == b.openBack && a.kind == b.kind;
+}
+
+bool sameGeometry (const CabInfo& a, const CabInfo& b)
+{
+    return a.height == b.height && a.heightCm == b.heightCm && a.offsetY == b.offsetY && a.micX == b.micX
+           && a.micY == b.micY && a.micXBack == b.micXBack && a.micYBack == b.micYBack;
+}
 }
 
 int MicPositioner::Zone::spanAt (int dy) const
@@ -40,16 +51,18 @@ void MicPositioner::addListener (Listener* listener)
 
 void MicPositioner::setCabinet (CabInfo newCabinet)
 {
-    const auto changed = newCabinet.name != cabinet.name || newCabinet.sizeCode != cabinet.sizeCode
-                         || newCabinet.openBack != cabinet.openBack || newCabinet.kind != cabinet.kind;
+    // The same cabinet can come back with its record's geometry once the library has been read.
+    const auto relayout = ! sameCabinet (newCabinet, cabinet) || ! sameGeometry (newCabinet, cabinet);
+    const auto redraw = relayout || ! (newCabinet.pictureF == cabinet.pictureF)
+                        || ! (newCabinet.pictureB == cabinet.pictureB);
     cabinet = std::move (newCabinet);
     cabinet.dataBytes.reset(); // the positioner needs the geometry and pictures only
 
-    if (changed)
-    {
+    if (relayout)
         updateLayout();
+
+    if (redraw)
         repaint();
-    }
 }
 
 void MicPositioner::setRoomImage (juce::Image image)
@@ -102,6 +115,7 @@ void MicPositioner::updateLayout()
     }
 
     updateMicPosition();
+    repaint(); // the face or the zone changed, also when no microphone is drawn
 }
 
 void MicPositioner::updateMicPosition()

@@ -148,6 +148,52 @@ TEST (MicPositioner, TheSameCabinetAgainCausesNoLayout)
     EXPECT_EQ (positioner.getZone().x0, 178);
 }
 
+TEST (MicPositioner, TheSameCabinetWithOtherGeometryOrPicturesIsLaidOutAndRedrawn)
+{
+    // The panel gives a cabinet by its name alone until the library has read its record.
+    struct Case { const char* what; void (*before) (CabInfo&); };
+    const std::vector<Case> cases {
+        { "no picture height yet", [] (CabInfo& c) { c.height = 0; c.heightCm = 0; } },
+        { "other offset", [] (CabInfo& c) { c.offsetY = 100; } },
+        { "other front spot", [] (CabInfo& c) { c.micY = 260; } },
+    };
+
+    MicPositioner expected;
+    expected.mfScale = 1.0f;
+    expected.setCabinet (levelCabinet());
+
+    for (const auto& c : cases)
+    {
+        MicPositioner positioner;
+        positioner.mfScale = 1.0f;
+        auto first = levelCabinet();
+        c.before (first);
+        positioner.setCabinet (first);
+        positioner.setCabinet (levelCabinet());
+
+        const auto& zone = positioner.getZone();
+        EXPECT_TRUE (zone.valid) << c.what;
+        EXPECT_EQ (zone.yTop, expected.getZone().yTop) << c.what;
+        EXPECT_EQ (zone.yBot, expected.getZone().yBot) << c.what;
+        EXPECT_EQ (zone.extension, expected.getZone().extension) << c.what;
+    }
+
+    // A new picture of the same cabinet reaches the screen through the positioner's buffer.
+    juce::Component panel;
+    panel.setSize (524, 408);
+    MicPositioner positioner;
+    positioner.mfScale = 1.0f;
+    positioner.setBounds (panel.getLocalBounds());
+    panel.addAndMakeVisible (positioner);
+    positioner.setCabinet (levelCabinet());
+    EXPECT_EQ (kestrin::test::paintToImage (panel).getPixelAt (350, 240), juce::Colours::red); // cabinet at (346, 230)
+
+    auto repainted = levelCabinet();
+    repainted.pictureF = kestrin::test::makeSolidPicture (100, 400, juce::Colours::yellow);
+    positioner.setCabinet (repainted);
+    EXPECT_EQ (kestrin::test::paintToImage (panel).getPixelAt (350, 240), juce::Colours::yellow);
+}
+
 TEST (MicPositioner, DraggingInsideAndBeyondTheZoneReportsNormalisedValues)
 {
     // Zone at scale 1: x0 356, yTop 288, yBot 376, H 88, spans 54 .. 286.
@@ -249,6 +295,36 @@ TEST (MicPositioner, PaintsTheRoomAndACabinetWithoutPictureHeightAtItsOwnSize)
     EXPECT_EQ (painted.getPixelAt (307, 291), juce::Colours::red);  // at (356 - 50, 290)
     EXPECT_EQ (painted.getPixelAt (404, 338), juce::Colours::red);
     EXPECT_EQ (painted.getPixelAt (407, 341), juce::Colours::green);
+}
+
+TEST (MicPositioner, TurningTheCabinetRedrawsItsFaceWithOrWithoutAMicrophone)
+{
+    struct Case { const char* what; int height; int micType; juce::Point<int> inCabinet; };
+    const std::vector<Case> cases {
+        { "no zone, no microphone", 0, -10000, { 310, 300 } }, // own size at (306, 290)
+        { "zone, no microphone yet", 400, -10000, { 350, 240 } },
+        { "zone and microphone", 400, 0, { 350, 240 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::Component panel;
+        panel.setSize (524, 408);
+        MicPositioner positioner;
+        positioner.mfScale = 1.0f;
+        positioner.setBounds (panel.getLocalBounds());
+        panel.addAndMakeVisible (positioner);
+
+        auto cabinet = levelCabinet();
+        cabinet.height = c.height;
+        positioner.setCabinet (cabinet);
+        positioner.setMicType (c.micType);
+        EXPECT_EQ (kestrin::test::paintToImage (panel).getPixelAt (c.inCabinet.x, c.inCabinet.y), juce::Colours::red) << c.what;
+
+        positioner.miFrontBack = 1;
+        positioner.updateLayout();
+        EXPECT_EQ (kestrin::test::paintToImage (panel).getPixelAt (c.inCabinet.x, c.inCabinet.y), juce::Colours::blue) << c.what;
+    }
 }
 
 TEST (MicPositioner, AListenerThatDeletesThePositionerEndsTheCallbacks)
