@@ -274,18 +274,10 @@ void KestrinLookAndFeel::drawPopupMenuItem (Graphics& g, const Rectangle<int>& a
         Path arrow;
         arrow.addTriangle (x, halfH - arrowH * 0.5f, x, halfH + arrowH * 0.5f, x + arrowH * 0.6f, halfH);
         g.fillPath (arrow);
+    }
 
-        textArea.removeFromRight (3);
-    }
-    else if (icon == nullptr)
-    {
-        textArea.removeFromRight (3);
-    }
-    else
-    {
-        const auto shift = (r.getHeight() * 5) / 4;
-        textArea = textArea.withX (textArea.getX() + shift).withWidth (textArea.getWidth() + shift);
-    }
+    // The text stands beside the icon column and ends 3 pixels inside the item, icon or not.
+    textArea.removeFromRight (3);
 
     g.drawFittedText (text, textArea, Justification::centredLeft, 1);
 
@@ -532,7 +524,7 @@ Label* KestrinLookAndFeel::createSliderTextBox (Slider& slider)
 TextLayout KestrinLookAndFeel::layoutTooltip (const String& text, Colour colour, float maxWidth, bool balanced) const
 {
     AttributedString s;
-    s.setJustification (Justification::centredLeft);
+    s.setJustification (Justification::left);
     s.append (text, embeddedFont (mediumStyle, getTooltipFontHeight()), colour);
 
     TextLayout layout;

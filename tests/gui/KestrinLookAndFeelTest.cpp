@@ -8,6 +8,7 @@
 
 namespace
 {
+using kestrin::test::dispatchMessagesUntil;
 using kestrin::test::dispatchPendingMessages;
 using kestrin::test::TestWindow;
 
@@ -185,6 +186,92 @@ TEST (KestrinLookAndFeel, ScrollBarsShowOnlyTheirVerticalSlot)
         EXPECT_EQ (image.getPixelAt (0, 100) == background, c.indented) << "slot indented by one from 16 pixels: " << c.width;
         EXPECT_NE (image.getPixelAt (1, 100), background) << c.width;
         EXPECT_GT (image.getPixelAt (c.width / 2, 40).getBlue(), 128) << "the thumb";
+    }
+}
+}
+
+namespace
+{
+/** Rows and columns of the tooltip's dark text pixels, inside its one-pixel outline. */
+juce::Rectangle<int> textExtent (const juce::Image& tip)
+{
+    juce::Rectangle<int> extent;
+
+    for (int y = 1; y < tip.getHeight() - 1; ++y)
+        for (int x = 1; x < tip.getWidth() - 1; ++x)
+            if (tip.getPixelAt (x, y).getBrightness() < 0.5f)
+                extent = extent.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
+                                          : extent.getUnion ({ x, y, 1, 1 });
+
+    return extent;
+}
+
+TEST (KestrinLookAndFeel, TooltipTextStandsAtTheTopLeftOfItsWindow)
+{
+    TestWindow window;
+    window.lookAndFeel->mfScale = 1.0f;
+
+    for (const auto* text : { "Moves the microphone along the grille, gjpqy",
+                              "A longer tip wraps onto a second line once it passes the widest line the window allows, gjpqy" })
+    {
+        juce::TooltipWindow tip (nullptr, 0);
+        tip.displayTip ({ 300, 200 }, text);
+        ASSERT_TRUE (dispatchMessagesUntil ([&] { return tip.isShowing(); })) << text;
+
+        const auto shot = tip.createComponentSnapshot (tip.getLocalBounds(), false);
+        EXPECT_EQ (shot.getPixelAt (tip.getWidth() / 2, 1), juce::Colour (0xfff5f5f5)) << text;
+
+        const auto extent = textExtent (shot);
+        ASSERT_FALSE (extent.isEmpty()) << text;
+        EXPECT_LE (extent.getX(), 8) << text;
+        EXPECT_GE (extent.getY(), 2) << text;
+        EXPECT_LE (tip.getHeight() - extent.getBottom(), 6) << "the descenders keep the bottom margin: " << text;
+        EXPECT_GE (tip.getHeight() - extent.getBottom(), 3) << "the descenders keep the bottom margin: " << text;
+    }
+}
+}
+
+namespace
+{
+/** The columns of an item's light text pixels, drawn by the look-and-feel on black. */
+juce::Range<int> itemTextColumns (KestrinLookAndFeel& lookAndFeel, const juce::Drawable* icon, bool hasSubMenu)
+{
+    const auto area = juce::Rectangle<int> (0, 0, 300, 24);
+    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+    const auto white = juce::Colours::white;
+
+    {
+        juce::Graphics g (image);
+        lookAndFeel.drawPopupMenuItem (g, area, false, true, false, false, hasSubMenu, "Open", "Ctrl+O", icon, &white);
+    }
+
+    juce::Range<int> columns;
+    const auto iconColumns = juce::Range<int> (0, (22 * 5) / 4 + 1);
+
+    for (int x = 0; x < area.getWidth(); ++x)
+        for (int y = 0; y < area.getHeight(); ++y)
+            if (! iconColumns.contains (x) && image.getPixelAt (x, y).getBrightness() > 0.6f)
+                columns = columns.isEmpty() ? juce::Range<int> (x, x + 1) : columns.getUnionWith (x);
+
+    return columns;
+}
+
+TEST (KestrinLookAndFeel, PopupItemTextAndShortcutStayInTheItemBesideTheIconColumn)
+{
+    KestrinLookAndFeelHolder view;
+    juce::DrawableImage icon;
+    icon.setImage (kestrin::test::solidImage (juce::Colours::red, 16, 16));
+
+    const auto plain = itemTextColumns (view.get(), nullptr, false);
+    ASSERT_FALSE (plain.isEmpty());
+    EXPECT_GT (plain.getEnd(), 280) << "the shortcut stands at the item's right";
+
+    for (const auto& [withIcon, hasSubMenu] : { std::pair { true, false }, std::pair { true, true }, std::pair { false, true } })
+    {
+        const auto columns = itemTextColumns (view.get(), withIcon ? &icon : nullptr, hasSubMenu);
+        EXPECT_NEAR (columns.getStart(), plain.getStart(), 1) << "text beside the icon column, icon " << withIcon;
+        EXPECT_GT (columns.getEnd(), 260) << "the shortcut is drawn inside the item, icon " << withIcon;
+        EXPECT_LE (columns.getEnd(), 299) << withIcon;
     }
 }
 }
