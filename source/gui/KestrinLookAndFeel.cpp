@@ -3,6 +3,7 @@
 #include "gui/EmbeddedTypefaces.h"
 #include "gui/KestrinSlider.h"
 #include "gui/KestrinSliderLabel.h"
+#include "gui/ResizableEditor.h"
 
 using namespace juce;
 
@@ -65,7 +66,19 @@ Colour KestrinLookAndFeel::createBaseColour (Colour colour, bool hasFocus, bool 
 
 float KestrinLookAndFeel::getTooltipFontHeight() const
 {
-    return Component::getCurrentlyModalComponent() != nullptr ? 16.0f : 28.0f * mfScale;
+    return Component::getCurrentlyModalComponent() != nullptr ? 16.0f : 28.0f * getTooltipScale();
+}
+
+float KestrinLookAndFeel::getTooltipScale() const
+{
+    // Views of several plug-in objects share this look-and-feel and may differ in size: the
+    // tip is sized for the view under the pointer, whose component it describes.
+    for (auto* c = Desktop::getInstance().getMainMouseSource().getComponentUnderMouse(); c != nullptr;
+         c = c->getParentComponent())
+        if (auto* view = dynamic_cast<const ResizableEditor*> (c))
+            return view->mfScale;
+
+    return mfScale;
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 #include "gui/KestrinLookAndFeelHolder.h"
 #include "gui/KestrinSlider.h"
 #include "gui/KestrinSliderLabel.h"
+#include "gui/ResizableEditor.h"
 #include "gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -273,5 +274,51 @@ TEST (KestrinLookAndFeel, PopupItemTextAndShortcutStayInTheItemBesideTheIconColu
         EXPECT_GT (columns.getEnd(), 260) << "the shortcut is drawn inside the item, icon " << withIcon;
         EXPECT_LE (columns.getEnd(), 299) << withIcon;
     }
+}
+}
+
+namespace
+{
+/** A view laid out at its own scale, holding a control with a tip. */
+struct ScaledView : juce::Component, ResizableEditor
+{
+    explicit ScaledView (float scale)
+    {
+        mfScale = scale;
+        knob.setTooltip ("Distance of the microphone from the grille");
+        addAndMakeVisible (knob);
+        setScaledBounds (&knob, 20, 20, 68, 104);
+    }
+
+    juce::Slider knob { "Distance Slider" };
+};
+
+TEST (KestrinLookAndFeel, TooltipIsSizedForTheViewUnderThePointer)
+{
+    TestWindow large, small;
+    small.content.setTopLeftPosition (700, 0);
+    auto& largeView = large.add (std::make_unique<ScaledView> (1.0f));
+    auto& smallView = small.add (std::make_unique<ScaledView> (0.5f));
+    largeView.setBounds (0, 0, 300, 300);
+    smallView.setBounds (0, 0, 300, 300);
+
+    // A third view, opened last, wrote its scale into the shared look-and-feel.
+    auto& lookAndFeel = large.lookAndFeel.get();
+    lookAndFeel.mfScale = 0.75f;
+
+    kestrin::test::MouseDriver onLarge (large), onSmall (small);
+    const auto tipHeight = [&lookAndFeel] (const juce::String& text)
+    { return lookAndFeel.getTooltipBounds (text, { 300, 200 }, { 0, 0, 1000, 800 }).getHeight(); };
+
+    onLarge.move (onLarge.centreOf (largeView.knob));
+    EXPECT_FLOAT_EQ (lookAndFeel.getTooltipFontHeight(), 28.0f);
+    const auto largeTip = tipHeight (largeView.knob.getTooltip());
+
+    onSmall.move (onSmall.centreOf (smallView.knob));
+    EXPECT_FLOAT_EQ (lookAndFeel.getTooltipFontHeight(), 14.0f);
+    EXPECT_LT (tipHeight (smallView.knob.getTooltip()), largeTip);
+
+    onSmall.move ({ 500, 350 });
+    EXPECT_FLOAT_EQ (lookAndFeel.getTooltipFontHeight(), 21.0f) << "outside every view: the written scale";
 }
 }
