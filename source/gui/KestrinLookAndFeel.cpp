@@ -16,6 +16,7 @@ const Colour fieldColour (0xff1c1e22);
 const Colour fieldTextColour (0xffe8e4da);
 const Colour fieldOutlineColour (0xff45484f);
 const Colour amberColour (0xffffa020);
+constexpr float tooltipMaxWidth = 400.0f;
 
 Font embeddedFont (int style, float height)
 {
@@ -534,26 +535,21 @@ Label* KestrinLookAndFeel::createSliderTextBox (Slider& slider)
 }
 
 //==============================================================================
-TextLayout KestrinLookAndFeel::layoutTooltip (const String& text, Colour colour, float maxWidth, bool balanced) const
+TextLayout KestrinLookAndFeel::layoutTooltip (const String& text, Colour colour) const
 {
     AttributedString s;
     s.setJustification (Justification::left);
     s.append (text, embeddedFont (mediumStyle, getTooltipFontHeight()), colour);
 
     TextLayout layout;
-
-    if (balanced)
-        layout.createLayoutWithBalancedLineLengths (s, maxWidth);
-    else
-        layout.createLayout (s, maxWidth);
-
+    layout.createLayoutWithBalancedLineLengths (s, tooltipMaxWidth);
     return layout;
 }
 
 Rectangle<int> KestrinLookAndFeel::getTooltipBounds (const String& tipText, Point<int> screenPos,
                                                      Rectangle<int> parentArea)
 {
-    const auto layout = layoutTooltip (tipText, Colours::black, 400.0f, true);
+    const auto layout = layoutTooltip (tipText, Colours::black);
     const auto w = (int) (layout.getWidth() + 14.0f);
     const auto h = (int) (layout.getHeight() + 6.0f);
 
@@ -571,6 +567,8 @@ void KestrinLookAndFeel::drawTooltip (Graphics& g, const String& text, int width
     g.setColour (findColour (TooltipWindow::outlineColourId));
     g.drawRect (0, 0, width, height);
 
-    const auto layout = layoutTooltip (text, findColour (TooltipWindow::textColourId), (float) width, false);
+    // The lines the window was sized for: wrapped again at the window's width, a line could take
+    // one more word and run past the right edge.
+    const auto layout = layoutTooltip (text, findColour (TooltipWindow::textColourId));
     layout.draw (g, Rectangle<float> (5.0f, 2.0f, (float) width - 5.0f, (float) height));
 }

@@ -74,7 +74,8 @@ private:
     static void drawKnobBody (juce::Graphics&, juce::Point<float> centre, float radius, float angle, bool enabled);
 
     juce::Font getPopupItemFont (float areaHeight);
-    juce::TextLayout layoutTooltip (const juce::String& text, juce::Colour, float maxWidth, bool balanced) const;
+    /** The tip's text in lines of balanced length, at most 400 pixels wide. */
+    juce::TextLayout layoutTooltip (const juce::String& text, juce::Colour) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestrinLookAndFeel)
 };

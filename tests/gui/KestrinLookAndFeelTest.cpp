@@ -207,27 +207,37 @@ juce::Rectangle<int> textExtent (const juce::Image& tip)
     return extent;
 }
 
-TEST (KestrinLookAndFeel, TooltipTextStandsAtTheTopLeftOfItsWindow)
+TEST (KestrinLookAndFeel, TooltipTextStandsInsideItsWindowFromTheTopLeft)
 {
     TestWindow window;
-    window.lookAndFeel->mfScale = 1.0f;
+    const char* texts[] = {
+        "Moves the microphone along the grille, gjpqy",
+        "Moves the microphone along the grille, a little at a time to the edge of the cone",
+        "A longer tip wraps onto a second line once it passes the widest line the window allows, so it is read at a glance",
+        "Sets the distance of the microphone from the grille cloth of the cabinet in centimetres or in inches",
+    };
 
-    for (const auto* text : { "Moves the microphone along the grille, gjpqy",
-                              "A longer tip wraps onto a second line once it passes the widest line the window allows, gjpqy" })
+    for (const auto scale : { 0.5f, 0.75f, 1.0f })
     {
-        juce::TooltipWindow tip (nullptr, 0);
-        tip.displayTip ({ 300, 200 }, text);
-        ASSERT_TRUE (dispatchMessagesUntil ([&] { return tip.isShowing(); })) << text;
+        for (const auto* text : texts)
+        {
+            window.lookAndFeel->mfScale = scale;
+            juce::TooltipWindow tip (nullptr, 0);
+            tip.displayTip ({ 300, 200 }, text);
+            ASSERT_TRUE (dispatchMessagesUntil ([&] { return tip.isShowing(); })) << text;
 
-        const auto shot = tip.createComponentSnapshot (tip.getLocalBounds(), false);
-        EXPECT_EQ (shot.getPixelAt (tip.getWidth() / 2, 1), juce::Colour (0xfff5f5f5)) << text;
+            const auto shot = tip.createComponentSnapshot (tip.getLocalBounds(), false);
+            EXPECT_EQ (shot.getPixelAt (tip.getWidth() / 2, 1), juce::Colour (0xfff5f5f5)) << text;
 
-        const auto extent = textExtent (shot);
-        ASSERT_FALSE (extent.isEmpty()) << text;
-        EXPECT_LE (extent.getX(), 8) << text;
-        EXPECT_GE (extent.getY(), 2) << text;
-        EXPECT_LE (tip.getHeight() - extent.getBottom(), 6) << "the descenders keep the bottom margin: " << text;
-        EXPECT_GE (tip.getHeight() - extent.getBottom(), 3) << "the descenders keep the bottom margin: " << text;
+            const auto extent = textExtent (shot);
+            ASSERT_FALSE (extent.isEmpty()) << text;
+            const auto where = juce::String (scale) + ": " + text;
+            EXPECT_LE (extent.getX(), 8) << where;
+            EXPECT_GE (extent.getY(), 2) << where;
+            EXPECT_LE (extent.getY(), 5) << "the text starts at the top: " << where;
+            EXPECT_GE (tip.getHeight() - extent.getBottom(), 3) << "the descenders keep the bottom margin: " << where;
+            EXPECT_GE (tip.getWidth() - extent.getRight(), 3) << "the lines are those the window was sized for: " << where;
+        }
     }
 }
 }
