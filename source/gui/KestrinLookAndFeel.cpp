@@ -3,6 +3,7 @@
 #include "gui/EmbeddedTypefaces.h"
 #include "gui/KestrinSlider.h"
 #include "gui/KestrinSliderLabel.h"
+#include "gui/ResizableEditor.h"
 
 using namespace juce;
 
@@ -15,6 +16,7 @@ const Colour fieldColour (0xff1c1e22);
 const Colour fieldTextColour (0xffe8e4da);
 const Colour fieldOutlineColour (0xff45484f);
 const Colour amberColour (0xffffa020);
+constexpr float tooltipMaxWidth = 400.0f;
 
 Font embeddedFont (int style, float height)
 {
@@ -65,7 +67,19 @@ Colour KestrinLookAndFeel::createBaseColour (Colour colour, bool hasFocus, bool 
 
 float KestrinLookAndFeel::getTooltipFontHeight() const
 {
-    return Component::getCurrentlyModalComponent() != nullptr ? 16.0f : 28.0f * mfScale;
+    return Component::getCurrentlyModalComponent() != nullptr ? 16.0f : 28.0f * getTooltipScale();
+}
+
+float KestrinLookAndFeel::getTooltipScale() const
+{
+    // Views of several plug-in objects share this look-and-feel and may differ in size: the
+    // tip is sized for the view under the pointer, whose component it describes.
+    for (auto* c = Desktop::getInstance().getMainMouseSource().getComponentUnderMouse(); c != nullptr;
+         c = c->getParentComponent())
+        if (auto* view = dynamic_cast<const ResizableEditor*> (c))
+            return view->mfScale;
+
+    return mfScale;
 }
 
 //==============================================================================
@@ -274,18 +288,10 @@ void KestrinLookAndFeel::drawPopupMenuItem (Graphics& g, const Rectangle<int>& a
         Path arrow;
         arrow.addTriangle (x, halfH - arrowH * 0.5f, x, halfH + arrowH * 0.5f, x + arrowH * 0.6f, halfH);
         g.fillPath (arrow);
+    }
 
-        textArea.removeFromRight (3);
-    }
-    else if (icon == nullptr)
-    {
-        textArea.removeFromRight (3);
-    }
-    else
-    {
-        const auto shift = (r.getHeight() * 5) / 4;
-        textArea = textArea.withX (textArea.getX() + shift).withWidth (textArea.getWidth() + shift);
-    }
+    // The text stands beside the icon column and ends 3 pixels inside the item, icon or not.
+    textArea.removeFromRight (3);
 
     g.drawFittedText (text, textArea, Justification::centredLeft, 1);
 
@@ -529,26 +535,21 @@ Label* KestrinLookAndFeel::createSliderTextBox (Slider& slider)
 }
 
 //==============================================================================
-TextLayout KestrinLookAndFeel::layoutTooltip (const String& text, Colour colour, float maxWidth, bool balanced) const
+TextLayout KestrinLookAndFeel::layoutTooltip (const String& text, Colour colour) const
 {
     AttributedString s;
-    s.setJustification (Justification::centredLeft);
+    s.setJustification (Justification::left);
     s.append (text, embeddedFont (mediumStyle, getTooltipFontHeight()), colour);
 
     TextLayout layout;
-
-    if (balanced)
-        layout.createLayoutWithBalancedLineLengths (s, maxWidth);
-    else
-        layout.createLayout (s, maxWidth);
-
+    layout.createLayoutWithBalancedLineLengths (s, tooltipMaxWidth);
     return layout;
 }
 
 Rectangle<int> KestrinLookAndFeel::getTooltipBounds (const String& tipText, Point<int> screenPos,
                                                      Rectangle<int> parentArea)
 {
-    const auto layout = layoutTooltip (tipText, Colours::black, 400.0f, true);
+    const auto layout = layoutTooltip (tipText, Colours::black);
     const auto w = (int) (layout.getWidth() + 14.0f);
     const auto h = (int) (layout.getHeight() + 6.0f);
 
@@ -566,6 +567,8 @@ void KestrinLookAndFeel::drawTooltip (Graphics& g, const String& text, int width
     g.setColour (findColour (TooltipWindow::outlineColourId));
     g.drawRect (0, 0, width, height);
 
-    const auto layout = layoutTooltip (text, findColour (TooltipWindow::textColourId), (float) width, false);
+    // The lines the window was sized for: wrapped again at the window's width, a line could take
+    // one more word and run past the right edge.
+    const auto layout = layoutTooltip (text, findColour (TooltipWindow::textColourId));
     layout.draw (g, Rectangle<float> (5.0f, 2.0f, (float) width - 5.0f, (float) height));
 }

@@ -23,8 +23,12 @@ public:
         so that neither is cut at the smallest GUI size. */
     static void centreSingleLineText (juce::TextEditor&);
 
-    /** The tooltip text's height: 28 x mfScale, or 16 while a modal component is active. */
+    /** The tooltip text's height: 28 x the tooltip scale, or 16 while a modal component is active. */
     float getTooltipFontHeight() const;
+
+    /** The scale of the view under the pointer (the nearest ResizableEditor holding the component
+        under the mouse), else mfScale. */
+    float getTooltipScale() const;
 
     bool areScrollbarButtonsVisible() override;
     void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height, bool isScrollbarVertical,
@@ -62,7 +66,7 @@ public:
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 
-    /** The GUI scale of the views; only the tooltip size reads it. */
+    /** The GUI scale of the views; only the tooltip size reads it, when no view is under the pointer. */
     float mfScale = 1.0f;
 
 private:
@@ -70,7 +74,8 @@ private:
     static void drawKnobBody (juce::Graphics&, juce::Point<float> centre, float radius, float angle, bool enabled);
 
     juce::Font getPopupItemFont (float areaHeight);
-    juce::TextLayout layoutTooltip (const juce::String& text, juce::Colour, float maxWidth, bool balanced) const;
+    /** The tip's text in lines of balanced length, at most 400 pixels wide. */
+    juce::TextLayout layoutTooltip (const juce::String& text, juce::Colour) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestrinLookAndFeel)
 };

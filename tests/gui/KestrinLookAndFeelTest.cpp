@@ -2,12 +2,14 @@
 #include "gui/KestrinLookAndFeelHolder.h"
 #include "gui/KestrinSlider.h"
 #include "gui/KestrinSliderLabel.h"
+#include "gui/ResizableEditor.h"
 #include "gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+using kestrin::test::dispatchMessagesUntil;
 using kestrin::test::dispatchPendingMessages;
 using kestrin::test::TestWindow;
 
@@ -186,5 +188,147 @@ TEST (KestrinLookAndFeel, ScrollBarsShowOnlyTheirVerticalSlot)
         EXPECT_NE (image.getPixelAt (1, 100), background) << c.width;
         EXPECT_GT (image.getPixelAt (c.width / 2, 40).getBlue(), 128) << "the thumb";
     }
+}
+}
+
+namespace
+{
+/** Rows and columns of the tooltip's dark text pixels, inside its one-pixel outline. */
+juce::Rectangle<int> textExtent (const juce::Image& tip)
+{
+    juce::Rectangle<int> extent;
+
+    for (int y = 1; y < tip.getHeight() - 1; ++y)
+        for (int x = 1; x < tip.getWidth() - 1; ++x)
+            if (tip.getPixelAt (x, y).getBrightness() < 0.5f)
+                extent = extent.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
+                                          : extent.getUnion ({ x, y, 1, 1 });
+
+    return extent;
+}
+
+TEST (KestrinLookAndFeel, TooltipTextStandsInsideItsWindowFromTheTopLeft)
+{
+    TestWindow window;
+    const char* texts[] = {
+        "Moves the microphone along the grille, gjpqy",
+        "Moves the microphone along the grille, a little at a time to the edge of the cone",
+        "A longer tip wraps onto a second line once it passes the widest line the window allows, so it is read at a glance",
+        "Sets the distance of the microphone from the grille cloth of the cabinet in centimetres or in inches",
+    };
+
+    for (const auto scale : { 0.5f, 0.75f, 1.0f })
+    {
+        for (const auto* text : texts)
+        {
+            window.lookAndFeel->mfScale = scale;
+            juce::TooltipWindow tip (nullptr, 0);
+            tip.displayTip ({ 300, 200 }, text);
+            ASSERT_TRUE (dispatchMessagesUntil ([&] { return tip.isShowing(); })) << text;
+
+            const auto shot = tip.createComponentSnapshot (tip.getLocalBounds(), false);
+            EXPECT_EQ (shot.getPixelAt (tip.getWidth() / 2, 1), juce::Colour (0xfff5f5f5)) << text;
+
+            const auto extent = textExtent (shot);
+            ASSERT_FALSE (extent.isEmpty()) << text;
+            const auto where = juce::String (scale) + ": " + text;
+            EXPECT_LE (extent.getX(), 8) << where;
+            EXPECT_GE (extent.getY(), 2) << where;
+            EXPECT_LE (extent.getY(), 5) << "the text starts at the top: " << where;
+            EXPECT_GE (tip.getHeight() - extent.getBottom(), 3) << "the descenders keep the bottom margin: " << where;
+            EXPECT_GE (tip.getWidth() - extent.getRight(), 3) << "the lines are those the window was sized for: " << where;
+        }
+    }
+}
+}
+
+namespace
+{
+/** The columns of an item's light text pixels, drawn by the look-and-feel on black. */
+juce::Range<int> itemTextColumns (KestrinLookAndFeel& lookAndFeel, const juce::Drawable* icon, bool hasSubMenu)
+{
+    const auto area = juce::Rectangle<int> (0, 0, 300, 24);
+    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+    const auto white = juce::Colours::white;
+
+    {
+        juce::Graphics g (image);
+        lookAndFeel.drawPopupMenuItem (g, area, false, true, false, false, hasSubMenu, "Open", "Ctrl+O", icon, &white);
+    }
+
+    juce::Range<int> columns;
+    const auto iconColumns = juce::Range<int> (0, (22 * 5) / 4 + 1);
+
+    for (int x = 0; x < area.getWidth(); ++x)
+        for (int y = 0; y < area.getHeight(); ++y)
+            if (! iconColumns.contains (x) && image.getPixelAt (x, y).getBrightness() > 0.6f)
+                columns = columns.isEmpty() ? juce::Range<int> (x, x + 1) : columns.getUnionWith (x);
+
+    return columns;
+}
+
+TEST (KestrinLookAndFeel, PopupItemTextAndShortcutStayInTheItemBesideTheIconColumn)
+{
+    KestrinLookAndFeelHolder view;
+    juce::DrawableImage icon;
+    icon.setImage (kestrin::test::solidImage (juce::Colours::red, 16, 16));
+
+    const auto plain = itemTextColumns (view.get(), nullptr, false);
+    ASSERT_FALSE (plain.isEmpty());
+    EXPECT_GT (plain.getEnd(), 280) << "the shortcut stands at the item's right";
+
+    for (const auto& [withIcon, hasSubMenu] : { std::pair { true, false }, std::pair { true, true }, std::pair { false, true } })
+    {
+        const auto columns = itemTextColumns (view.get(), withIcon ? &icon : nullptr, hasSubMenu);
+        EXPECT_NEAR (columns.getStart(), plain.getStart(), 1) << "text beside the icon column, icon " << withIcon;
+        EXPECT_GT (columns.getEnd(), 260) << "the shortcut is drawn inside the item, icon " << withIcon;
+        EXPECT_LE (columns.getEnd(), 299) << withIcon;
+    }
+}
+}
+
+namespace
+{
+/** A view laid out at its own scale, holding a control with a tip. */
+struct ScaledView : juce::Component, ResizableEditor
+{
+    explicit ScaledView (float scale)
+    {
+        mfScale = scale;
+        knob.setTooltip ("Distance of the microphone from the grille");
+        addAndMakeVisible (knob);
+        setScaledBounds (&knob, 20, 20, 68, 104);
+    }
+
+    juce::Slider knob { "Distance Slider" };
+};
+
+TEST (KestrinLookAndFeel, TooltipIsSizedForTheViewUnderThePointer)
+{
+    TestWindow large, small;
+    small.content.setTopLeftPosition (700, 0);
+    auto& largeView = large.add (std::make_unique<ScaledView> (1.0f));
+    auto& smallView = small.add (std::make_unique<ScaledView> (0.5f));
+    largeView.setBounds (0, 0, 300, 300);
+    smallView.setBounds (0, 0, 300, 300);
+
+    // A third view, opened last, wrote its scale into the shared look-and-feel.
+    auto& lookAndFeel = large.lookAndFeel.get();
+    lookAndFeel.mfScale = 0.75f;
+
+    kestrin::test::MouseDriver onLarge (large), onSmall (small);
+    const auto tipHeight = [&lookAndFeel] (const juce::String& text)
+    { return lookAndFeel.getTooltipBounds (text, { 300, 200 }, { 0, 0, 1000, 800 }).getHeight(); };
+
+    onLarge.move (onLarge.centreOf (largeView.knob));
+    EXPECT_FLOAT_EQ (lookAndFeel.getTooltipFontHeight(), 28.0f);
+    const auto largeTip = tipHeight (largeView.knob.getTooltip());
+
+    onSmall.move (onSmall.centreOf (smallView.knob));
+    EXPECT_FLOAT_EQ (lookAndFeel.getTooltipFontHeight(), 14.0f);
+    EXPECT_LT (tipHeight (smallView.knob.getTooltip()), largeTip);
+
+    onSmall.move ({ 500, 350 });
+    EXPECT_FLOAT_EQ (lookAndFeel.getTooltipFontHeight(), 21.0f) << "outside every view: the written scale";
 }
 }
