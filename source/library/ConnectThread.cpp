@@ -135,12 +135,16 @@ void ConnectThread::callListeners()
     std::unique_lock<std::mutex> guard (r.lock);
     r.callingThread = std::this_thread::get_id();
 
-    for (int i = r.listeners.size(); --i >= 0;)
+    // The listeners of the pass's start, each called once; one removed meanwhile is skipped.
+    const auto listeners = r.listeners;
+
+    for (int i = listeners.size(); --i >= 0;)
     {
-        if (i >= r.listeners.size())
+        auto* listener = listeners.getUnchecked (i);
+
+        if (! r.listeners.contains (listener))
             continue;
 
-        auto* listener = r.listeners.getUnchecked (i);
         r.calling = listener;
         guard.unlock();
         listener->connectionResult();

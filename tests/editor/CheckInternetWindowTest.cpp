@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 
 using namespace kestrin::test;
@@ -39,6 +40,7 @@ public:
     {
         std::unique_lock<std::mutex> guard (lock);
         entered = true;
+        ++calls;
         changed.notify_all();
         releasedInTime = changed.wait_for (guard, std::chrono::seconds (3), [this] { return released; });
     }
@@ -59,6 +61,14 @@ public:
     std::mutex lock;
     std::condition_variable changed;
     bool entered = false, released = false, releasedInTime = false;
+    int calls = 0;
+};
+
+class CountingListener : public ConnectThread::Listener
+{
+public:
+    void connectionResult() override { ++calls; }
+    std::atomic<int> calls { 0 };
 };
 }
 
@@ -124,4 +134,25 @@ TEST_F (ConnectivityTest, DestroyingTheDialogWhileTheWorkerReportsNeitherWaitsNo
     EXPECT_LT (took, 1000u);
     EXPECT_TRUE (holder.releasedInTime);
     EXPECT_EQ (*results, std::optional<int> (-1)) << "a dialog destroyed while modal ends with -1";
+}
+
+TEST_F (ConnectivityTest, EveryListenerIsCalledOnceAndOneRemovedDuringTheCallsIsNot)
+{
+    CountingListener removedMeanwhile, kept;
+    HoldingListener holder;
+    ConnectThread::addListener (&removedMeanwhile);
+    ConnectThread::addListener (&kept);
+    ConnectThread::addListener (&holder);    // called first: the worker is held inside its call
+    startTest();
+    ASSERT_TRUE (dispatchMessagesUntil ([&] { return holder.hasEntered(); }, 8000));
+
+    ConnectThread::removeListener (&removedMeanwhile);
+    holder.release();
+    ConnectThread::getInstance().waitForThreadToExit (5000);
+    ConnectThread::removeListener (&kept);
+    ConnectThread::removeListener (&holder);
+
+    EXPECT_EQ (holder.calls, 1);
+    EXPECT_EQ (kept.calls.load(), 1);
+    EXPECT_EQ (removedMeanwhile.calls.load(), 0);
 }
