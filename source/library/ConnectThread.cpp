@@ -136,11 +136,11 @@ void ConnectThread::callListeners()
     r.callingThread = std::this_thread::get_id();
 
     // The listeners of the pass's start, each called once; one removed meanwhile is skipped.
-    const auto listeners = r.listeners;
+    const auto atStart = r.listeners;
 
-    for (int i = listeners.size(); --i >= 0;)
+    for (int i = atStart.size(); --i >= 0;)
     {
-        auto* listener = listeners.getUnchecked (i);
+        auto* listener = atStart.getUnchecked (i);
 
         if (! r.listeners.contains (listener))
             continue;
