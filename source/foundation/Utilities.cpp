@@ -5,6 +5,7 @@
 #include "foundation/SseLevel.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -141,12 +142,61 @@ juce::String textFromUtf8 (const void* data, size_t size)
     return juce::String::fromUTF8 (text, length);
 }
 
-/** True when the text ends inside a hexadecimal character reference ("&#x" and hex digits,
-    no ';'): JUCE's parser then steps past the text's terminating zero. */
-static bool endsInUnfinishedHexReference (const juce::String& text)
+/** Length of the well-formed reference at the text's start ("&amp;", "&#38;", "&#x26;" and the
+    other predefined names), or 0. */
+static int referenceLength (juce::String::CharPointerType p)
 {
-    const auto start = text.lastIndexOfIgnoreCase ("&#x");
-    return start >= 0 && text.substring (start + 3).containsOnly ("0123456789abcdefABCDEF");
+    for (const auto* name : { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" })
+        if (p.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (name), (int) std::strlen (name)) == 0)
+            return (int) std::strlen (name);
+
+    if (p[1] != '#')
+        return 0;
+
+    const bool hex = p[2] == 'x' || p[2] == 'X';
+    int length = hex ? 3 : 2;
+
+    while (hex ? juce::CharacterFunctions::getHexDigitValue (p[length]) >= 0 : juce::CharacterFunctions::isDigit (p[length]))
+        ++length;
+
+    return length > (hex ? 3 : 2) && p[length] == ';' ? length + 1 : 0;
+}
+
+/** True when every '&' outside comments and CDATA sections starts a well-formed reference. JUCE's
+    parser re-reads an unknown entity's text as markup and steps past the end of a reference that
+    the text's end or a ';' cuts short. */
+static bool hasOnlyWellFormedReferences (const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto skipTo = [&p] (const char* opening, const char* closing)
+        {
+            if (p.compareUpTo (juce::CharPointer_ASCII (opening), (int) std::strlen (opening)) != 0)
+                return false;
+
+            const auto end = p.indexOf (juce::CharPointer_ASCII (closing));
+            p += end < 0 ? (int) p.length() : end + (int) std::strlen (closing);
+            return true;
+        };
+
+        if (skipTo ("<!--", "-->") || skipTo ("<![CDATA[", "]]>"))
+            continue;
+
+        if (*p == '&')
+        {
+            const auto length = referenceLength (p);
+
+            if (length == 0)
+                return false;
+
+            p += length;
+            continue;
+        }
+
+        ++p;
+    }
+
+    return true;
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlText (const void* data, size_t size)
@@ -155,9 +205,10 @@ std::unique_ptr<juce::XmlElement> parseXmlText (const void* data, size_t size)
     const auto body = text.trimStart().startsWith ("<?xml") ? text.trimStart().fromFirstOccurrenceOf ("?>", false, false) : text;
 
     // The documents read here never carry these; JUCE's parser can spin on a
-    // stray processing instruction, and entities could expand without bound.
+    // stray processing instruction, entities could expand without bound, and a
+    // malformed reference makes it read past the text's end.
     if (text.isEmpty() || body.contains ("<?") || body.contains ("<!DOCTYPE") || body.contains ("<!ENTITY")
-        || endsInUnfinishedHexReference (text))
+        || ! hasOnlyWellFormedReferences (text))
         return nullptr;
 
     return juce::parseXML (text);

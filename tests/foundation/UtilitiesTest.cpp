@@ -221,21 +221,28 @@ TEST (UtilitiesOutsideText, OnlyWellFormedUtf8BecomesAString)
     }
 }
 
-// A text that ends inside a hexadecimal character reference made the XML parser read past the
-// text's end; it is refused, while finished references still read.
-TEST (UtilitiesOutsideText, AnUnfinishedHexReferenceAtTheEndIsRefused)
+// A reference that is not well formed made the XML parser read past the text's end (an unknown
+// entity's text is read again as markup); such texts are refused, while well-formed references,
+// comments and CDATA sections still read.
+TEST (UtilitiesOutsideText, OnlyWellFormedReferencesAreRead)
 {
     const struct
     {
         const char* text;
         bool read;
     } cases[] = {
-        { "<a>x&#x41;</a>", true },
-        { "<a v=\"&#X41;\"/>", true },
+        { "<a>x&#x41;&#65;&amp;&lt;&gt;&quot;&apos;</a>", true },
+        { "<a v=\"&#X41; &AMP;\"/>", true },
+        { "<a><!-- a & b --><![CDATA[&#x & <]]></a>", true },
         { "<a>&#x", false },
         { "<a>&#X4", false },
         { "<a v=\"&#x12345678", false },
         { "<a>&#x41;</a>&#x", false },
+        { "<a>&#x;</a>", false },
+        { "<a>&#;</a>", false },
+        { "<a>a & b</a>", false },
+        { "<a>&unknown;</a>", false },
+        { "<a>1.&<b>1.&#x;</b></a>", false },
     };
 
     for (const auto& c : cases)
