@@ -226,16 +226,24 @@ void UpdateDialogComponent::timerCallback()
 {
     mProgress = mUpdateThread.progress.load();
 
-    if (! mUpdateThread.updateDownloadDone.load() || libraryIsReading())
+    if (! downloadHasEnded() || libraryIsReading())
         return;
 
     stopTimer();
     showDownloadResult();
 }
 
+bool UpdateDialogComponent::downloadHasEnded() const
+{
+    // The worker sets updateDownloadDone only after copying a file. A pass that finds no
+    // update left to fetch (a later check found none, or found the installer on disk)
+    // ends without it; startIfIdle has started the worker, so an idle one has ended.
+    return mUpdateThread.updateDownloadDone.load() || ! mUpdateThread.isThreadRunning();
+}
+
 void UpdateDialogComponent::showDownloadResult()
 {
-    if (mUpdateThread.mPluginUpdate.status == UpdateInfo::available)
+    if (mUpdateThread.mPluginUpdate.status != UpdateInfo::downloaded)
     {
         setLabel ("Failed to download the plug-in update " + updateName() + ".\nDo you want to try again?",
                   juce::Justification::topLeft);

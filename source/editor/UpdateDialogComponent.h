@@ -41,6 +41,7 @@ private:
     void showOnly (std::initializer_list<juce::Component*> visible);
     void close();
     void startDownload();
+    bool downloadHasEnded() const;
     void showDownloadResult();
     juce::String updateName() const;
 

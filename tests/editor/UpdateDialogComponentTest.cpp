@@ -176,6 +176,43 @@ TEST_F (UpdateDialogTest, AFailedDownloadOffersRetryAndASuccessfulOneIsShownNeve
     EXPECT_FALSE (panel->isVisible());
 }
 
+TEST_F (UpdateDialogTest, ADownloadThatTheWorkerFindsNothingToFetchForStillEnds)
+{
+    // Another view's check changes the status between the offer and the click.
+    const struct
+    {
+        int statusAtClick;
+        const char* label;
+        const char* shown;
+    } cases[] = {
+        { UpdateInfo::noneFound, "Failed to download the plug-in update Kestrin Velmora 4.5.\nDo you want to try again?",
+          "Later,Download" },
+        { UpdateInfo::downloaded,
+          "Download Kestrin Velmora 4.5 has succeeded.\nTo run the update, launch the setup process and close your DAW.", "OK" },
+    };
+
+    offerUpdate ("/files/setup.sh", "installer");
+    thread.requestSoftwareUpdateCheck();
+    runJobs();
+    const auto installer = thread.mPluginUpdate.downloadFile;
+    ASSERT_TRUE (installer.getParentDirectory().createDirectory() && installer.replaceWithText ("installer"));
+
+    for (const auto& c : cases)
+    {
+        thread.mPluginUpdate.status = UpdateInfo::available;
+        panel->showUpdateAvailable();
+        thread.mPluginUpdate.status = c.statusAtClick;
+        click (download());
+        ASSERT_TRUE (waitForLabel (c.label)) << c.statusAtClick;
+        EXPECT_EQ (shown(), c.shown);
+        EXPECT_TRUE (panel->isCurrentlyModal());
+        click (c.statusAtClick == UpdateInfo::downloaded ? static_cast<juce::Component&> (ok()) : later());
+        EXPECT_FALSE (panel->isVisible());
+    }
+
+    EXPECT_EQ (revealed, juce::StringArray (installer.getFullPathName())) << "the installer on disk is shown";
+}
+
 TEST_F (UpdateDialogTest, TheStartUpToggleIsWrittenToTheSettingsFile)
 {
     const bool initially = processor->getUpdateAlerts();
