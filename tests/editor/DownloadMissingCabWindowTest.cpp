@@ -226,6 +226,41 @@ TEST_F (MissingCabinetsTest, NothingToDownloadEndsTheAttemptAtOnce)
     EXPECT_EQ (harness->waitForResult(), 0);
 }
 
+TEST_F (MissingCabinetsTest, OnlyTheResultWindowKeepsTheSocialLinks)
+{
+    const auto socialLinks = [] (DialogHarness& shown) {
+        std::vector<juce::Button*> links;
+
+        for (auto* c : shown.window.find ("top component")->getChildren())
+            if (auto* button = dynamic_cast<juce::ImageButton*> (c))
+                links.push_back (button);
+
+        links.erase (links.begin());   // the maker's logo
+        return links;
+    };
+
+    describeMissing ({ "Alpha" });
+    open();
+    const auto hidden = socialLinks (*harness);
+    ASSERT_EQ (hidden.size(), 4u);
+
+    for (auto* link : hidden)
+        EXPECT_FALSE (link->isVisible());
+
+    PageRecorder recorder;
+    DialogHarness result;
+    result.show (std::make_unique<FinalWindow> (FinalWindow::cabinetsInstalled, juce::StringArray(), library));
+    const auto shown = socialLinks (result);
+    ASSERT_EQ (shown.size(), 4u);
+
+    for (auto* link : shown)
+        EXPECT_TRUE (link->isVisible());
+
+    result.click (*shown.front());
+    EXPECT_EQ (recorder.pages, juce::StringArray (WebPages::address (WebPages::Page::community).toString (true)));
+    EXPECT_FALSE (result.endedAfterPumping());
+}
+
 class MissingCabinetsOwnDisplayTest : public MissingCabinetsTest
 {
 };
