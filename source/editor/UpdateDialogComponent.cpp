@@ -28,6 +28,7 @@ std::unique_ptr<KestrinDrawableButton> makeButton (const juce::String& name, con
     button->getCaptionLabel()->setFont (mediumFont());
     button->getCaptionLabel()->setColour (juce::Label::textColourId, juce::Colours::white);
     button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    button->setWantsKeyboardFocus (false);
     return button;
 }
 
@@ -60,6 +61,7 @@ UpdateDialogComponent::UpdateDialogComponent (KestrinProcess& processor, Downloa
     mAlertsToggle->setColour (juce::ToggleButton::tickColourId, juce::Colours::white);
     mAlertsToggle->setColour (juce::ToggleButton::tickDisabledColourId, juce::Colours::white.withAlpha (0.7f));
     mAlertsToggle->setToggleState (mProcessor.getUpdateAlerts(), juce::dontSendNotification);
+    mAlertsToggle->setWantsKeyboardFocus (false);
     mAlertsToggle->addListener (this);
     addAndMakeVisible (*mAlertsToggle);
 
@@ -91,6 +93,10 @@ UpdateDialogComponent::UpdateDialogComponent (KestrinProcess& processor, Downloa
 
     mProgressBar = std::make_unique<juce::ProgressBar> (mProgress);
     addChildComponent (*mProgressBar);
+
+    // The panel takes the focus when it goes modal and no button or the toggle ever does,
+    // so Return or a host's key never presses one.
+    setWantsKeyboardFocus (true);
 }
 
 UpdateDialogComponent::~UpdateDialogComponent()

@@ -163,7 +163,7 @@ TEST_F (MissingCabinetsTest, FailedPackagesAreListedAndOfferedAgain)
     {
         describeMissing (c.missing);
         offer (c.missing, c.missing);
-        open();
+        auto& window = open();
         harness->click ("Download");
         ASSERT_TRUE (dispatchMessagesUntil ([&] { return text ("Label") == c.message; }, 8000)) << c.message;
 
@@ -171,6 +171,7 @@ TEST_F (MissingCabinetsTest, FailedPackagesAreListedAndOfferedAgain)
         EXPECT_TRUE (buttonsEnabled());
         EXPECT_FALSE (progressShows());
         EXPECT_FALSE (harness->endedAfterPumping());
+        captureForReview (window, "missing-cabinets-failed-" + c.missing[0]);
         harness.reset();
 
         for (const auto& name : c.missing)
@@ -194,6 +195,7 @@ TEST_F (MissingCabinetsTest, TwoInstallsEndWithSeventeenOnlyAfterTheirOwnLibrary
     ASSERT_TRUE (dispatchMessagesUntil ([&] { return text ("Progress Bar label") == "Downloading cabinets..."; }));
     ASSERT_TRUE (dispatchMessagesUntil ([&] { return text ("Progress Bar label") == "Validating new cabinets..."; }, 8000));
     EXPECT_TRUE (installer.readAsked);
+    captureForReview (window, "missing-cabinets-validating");
     EXPECT_FALSE (harness->endedAfterPumping()) << "no result before the library was read";
 
     library->startReading (cabinets().getFullPathName(), true);

@@ -149,6 +149,7 @@ TEST_F (UpdateDialogTest, AFailedDownloadOffersRetryAndASuccessfulOneIsShownNeve
     EXPECT_EQ (download().getName(), "Retry");
     EXPECT_EQ (caption (download()), "Retry");
     EXPECT_TRUE (panel->isCurrentlyModal());
+    captureForReview (*panel, "update-failed");
 
     server.answer ("/files/setup.sh", LoopbackHttpServer::text (script));
     click (download());
@@ -158,6 +159,7 @@ TEST_F (UpdateDialogTest, AFailedDownloadOffersRetryAndASuccessfulOneIsShownNeve
     EXPECT_EQ (shown(), "OK");
     const auto installer = (folder / "Downloads").getChildFile ("setup.sh");
     EXPECT_EQ (revealed, juce::StringArray (installer.getFullPathName()));
+    captureForReview (*panel, "update-downloaded");
 
     panel->showUpdateAvailable();
     EXPECT_EQ (label().getText(), downloadedText);
@@ -211,6 +213,39 @@ TEST_F (UpdateDialogTest, ADownloadThatTheWorkerFindsNothingToFetchForStillEnds)
     }
 
     EXPECT_EQ (revealed, juce::StringArray (installer.getFullPathName())) << "the installer on disk is shown";
+}
+
+TEST_F (UpdateDialogTest, ReturnPressesNoButtonAndFlipsNoSetting)
+{
+    offerUpdate ("/files/setup.sh", "installer");   // the installer itself is not served
+    thread.requestSoftwareUpdateCheck();
+    runJobs();
+    thread.mPluginUpdate.changeLog.clear();
+    const bool alerts = processor->getUpdateAlerts();
+
+    const auto pressReturn = [&] {
+        window->peer().handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        dispatchPendingMessages();
+    };
+
+    panel->showUpdateAvailable();
+    pressReturn();
+    EXPECT_TRUE (panel->isCurrentlyModal()) << "the offer stays";
+    EXPECT_EQ (shown(), "Later,Download");
+
+    click (download());
+    ASSERT_TRUE (waitForLabel ("Failed to download the plug-in update Kestrin Velmora 4.5.\nDo you want to try again?"));
+    const auto requests = server.requestLines().size();
+    pressReturn();
+    EXPECT_EQ (shown(), "Later,Download") << "no retry started";
+    EXPECT_EQ (server.requestLines().size(), requests);
+    EXPECT_EQ (processor->getUpdateAlerts(), alerts);
+    EXPECT_EQ (toggle().getToggleState(), alerts);
+
+    click (toggle());
+    pressReturn();
+    EXPECT_EQ (processor->getUpdateAlerts(), ! alerts) << "only the click changed it";
+    EXPECT_TRUE (panel->isCurrentlyModal());
 }
 
 TEST_F (UpdateDialogTest, TheStartUpToggleIsWrittenToTheSettingsFile)
