@@ -114,6 +114,7 @@ juce::String UpdateDialogComponent::updateName() const
 
 void UpdateDialogComponent::beginShow()
 {
+    mContacting = false;
     setVisible (true);
     setAlwaysOnTop (true);
 }
@@ -187,6 +188,7 @@ void UpdateDialogComponent::showContactingServer()
     beginShow();
     setLabel ("Contacting Internet server...", juce::Justification::centred);
     showOnly ({ mOkButton.get() });
+    mContacting = true;
     enterModal();
 }
 
