@@ -131,9 +131,22 @@ TEST (SimulationEvents, MissingCabinetsWaitWhileTheUpdatePanelAwaitsTheUser)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.closeButton != nullptr ? c.closeButton : "contacting");
+        ScopedFakeConnectivityTest connectivity;   // no automatic check replaces the result
         EditorHarness editor;
         auto& view = editor.view();
         auto* panel = view.getUpdatePanel();
+
+        // The library read and any update check it starts are over, so none resets the result below.
+        for (int settled = 0; settled < 2; ++settled)
+        {
+            ASSERT_TRUE (dispatchMessagesUntil ([&] {
+                const auto library = CblListThread::getInstance();
+                return library != nullptr && library->getState() == CblListThread::finished
+                       && ! DownloadUpdateThread::getInstance().isThreadRunning();
+            }, 10000));
+            dispatchPendingMessages();
+        }
+
         const auto missingShown = [&] { return dynamic_cast<DownloadMissingCabWindow*> (view.getCurrentWindow()) != nullptr; };
         ScopedUpdateResult result (UpdateInfo::available, 1);
         gbUpdateAlertShown = true;   // this check's offer was made
