@@ -11,7 +11,6 @@ FinalWindow::FinalWindow (int mode, const juce::StringArray&, std::shared_ptr<Cb
     : MarbelleDialogWindow (mode == cabinetsInstalled ? "Congratulations!" : "")
 {
     const auto w = getWidth();
-    hideSocialLinks();
     addBodyLabel (mTitleLabel, "Title Label", {}, mTitleFont, juce::Justification::centred, { 0, 23, w, 23 });
     addBodyLabel (mMessageLabel, "Message Label", {}, mTextFont.withHeight (15.0f), juce::Justification::centred,
                   { 40, 66, w - 80, 50 });   // three lines of 15: the text ends with a line break

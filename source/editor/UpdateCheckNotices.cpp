@@ -162,9 +162,13 @@ bool UpdateCheckNotices::isSlotBusy() const
 {
     const auto* window = mView.getCurrentWindow();
     const auto* modal = juce::Component::getCurrentlyModalComponent();
+    const auto* panel = mView.getUpdatePanel();
 
+    // The update panel gives way only while it says it contacts the server: an offer, a
+    // download and its outcome wait for the user.
     return mProcessor.getFirstCabinetWarning().kind != 0 || mView.isWarningShown()
-           || (window != nullptr && window->isVisible()) || (modal != nullptr && modal != mView.getUpdatePanel());
+           || (window != nullptr && window->isVisible())
+           || (modal != nullptr && (modal != panel || ! panel->isContactingServer()));
 }
 
 void UpdateCheckNotices::showPendingResult()

@@ -15,7 +15,7 @@ class UpdateDialogComponent;
 
     The update thread's result is never dropped: while the slot is busy (cabinet warnings
     queued or showing, another dialog showing, or a modal component other than the update
-    panel) it waits, and the view's timer shows it once the slot is free. */
+    panel that says it contacts the server) it waits, and the view's timer shows it once the slot is free. */
 class UpdateCheckNotices
 {
 public:

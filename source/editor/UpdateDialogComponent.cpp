@@ -28,6 +28,7 @@ std::unique_ptr<KestrinDrawableButton> makeButton (const juce::String& name, con
     button->getCaptionLabel()->setFont (mediumFont());
     button->getCaptionLabel()->setColour (juce::Label::textColourId, juce::Colours::white);
     button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    button->setWantsKeyboardFocus (false);
     return button;
 }
 
@@ -60,6 +61,7 @@ UpdateDialogComponent::UpdateDialogComponent (KestrinProcess& processor, Downloa
     mAlertsToggle->setColour (juce::ToggleButton::tickColourId, juce::Colours::white);
     mAlertsToggle->setColour (juce::ToggleButton::tickDisabledColourId, juce::Colours::white.withAlpha (0.7f));
     mAlertsToggle->setToggleState (mProcessor.getUpdateAlerts(), juce::dontSendNotification);
+    mAlertsToggle->setWantsKeyboardFocus (false);
     mAlertsToggle->addListener (this);
     addAndMakeVisible (*mAlertsToggle);
 
@@ -91,6 +93,10 @@ UpdateDialogComponent::UpdateDialogComponent (KestrinProcess& processor, Downloa
 
     mProgressBar = std::make_unique<juce::ProgressBar> (mProgress);
     addChildComponent (*mProgressBar);
+
+    // The panel takes the focus when it goes modal and no button or the toggle ever does,
+    // so Return or a host's key never presses one.
+    setWantsKeyboardFocus (true);
 }
 
 UpdateDialogComponent::~UpdateDialogComponent()
@@ -108,6 +114,7 @@ juce::String UpdateDialogComponent::updateName() const
 
 void UpdateDialogComponent::beginShow()
 {
+    mContacting = false;
     setVisible (true);
     setAlwaysOnTop (true);
 }
@@ -181,6 +188,7 @@ void UpdateDialogComponent::showContactingServer()
     beginShow();
     setLabel ("Contacting Internet server...", juce::Justification::centred);
     showOnly ({ mOkButton.get() });
+    mContacting = true;
     enterModal();
 }
 
@@ -226,16 +234,24 @@ void UpdateDialogComponent::timerCallback()
 {
     mProgress = mUpdateThread.progress.load();
 
-    if (! mUpdateThread.updateDownloadDone.load() || libraryIsReading())
+    if (! downloadHasEnded() || libraryIsReading())
         return;
 
     stopTimer();
     showDownloadResult();
 }
 
+bool UpdateDialogComponent::downloadHasEnded() const
+{
+    // The worker sets updateDownloadDone only after copying a file. A pass that finds no
+    // update left to fetch (a later check found none, or found the installer on disk)
+    // ends without it; startIfIdle has started the worker, so an idle one has ended.
+    return mUpdateThread.updateDownloadDone.load() || ! mUpdateThread.isThreadRunning();
+}
+
 void UpdateDialogComponent::showDownloadResult()
 {
-    if (mUpdateThread.mPluginUpdate.status == UpdateInfo::available)
+    if (mUpdateThread.mPluginUpdate.status != UpdateInfo::downloaded)
     {
         setLabel ("Failed to download the plug-in update " + updateName() + ".\nDo you want to try again?",
                   juce::Justification::topLeft);

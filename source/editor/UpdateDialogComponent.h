@@ -27,6 +27,8 @@ public:
     void showUpdateAvailable();
     void showNoUpdateAvailable();
     void showContactingServer();
+    /** Visible in the contacting state, the one state that waits for nothing of the user. */
+    bool isContactingServer() const noexcept { return mContacting && isVisible(); }
 
     void timerCallback() override;
     void buttonClicked (juce::Button*) override;
@@ -41,6 +43,7 @@ private:
     void showOnly (std::initializer_list<juce::Component*> visible);
     void close();
     void startDownload();
+    bool downloadHasEnded() const;
     void showDownloadResult();
     juce::String updateName() const;
 
@@ -48,6 +51,7 @@ private:
     DownloadUpdateThread& mUpdateThread;
     juce::Image mBackgroundImage;
     double mProgress = 0.0;
+    bool mContacting = false;
 
     std::unique_ptr<juce::Label> mTextLabel;
     std::unique_ptr<juce::ToggleButton> mAlertsToggle;

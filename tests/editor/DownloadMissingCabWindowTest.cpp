@@ -163,7 +163,7 @@ TEST_F (MissingCabinetsTest, FailedPackagesAreListedAndOfferedAgain)
     {
         describeMissing (c.missing);
         offer (c.missing, c.missing);
-        open();
+        auto& window = open();
         harness->click ("Download");
         ASSERT_TRUE (dispatchMessagesUntil ([&] { return text ("Label") == c.message; }, 8000)) << c.message;
 
@@ -171,6 +171,7 @@ TEST_F (MissingCabinetsTest, FailedPackagesAreListedAndOfferedAgain)
         EXPECT_TRUE (buttonsEnabled());
         EXPECT_FALSE (progressShows());
         EXPECT_FALSE (harness->endedAfterPumping());
+        captureForReview (window, "missing-cabinets-failed-" + c.missing[0]);
         harness.reset();
 
         for (const auto& name : c.missing)
@@ -194,6 +195,7 @@ TEST_F (MissingCabinetsTest, TwoInstallsEndWithSeventeenOnlyAfterTheirOwnLibrary
     ASSERT_TRUE (dispatchMessagesUntil ([&] { return text ("Progress Bar label") == "Downloading cabinets..."; }));
     ASSERT_TRUE (dispatchMessagesUntil ([&] { return text ("Progress Bar label") == "Validating new cabinets..."; }, 8000));
     EXPECT_TRUE (installer.readAsked);
+    captureForReview (window, "missing-cabinets-validating");
     EXPECT_FALSE (harness->endedAfterPumping()) << "no result before the library was read";
 
     library->startReading (cabinets().getFullPathName(), true);
@@ -224,6 +226,41 @@ TEST_F (MissingCabinetsTest, NothingToDownloadEndsTheAttemptAtOnce)
     EXPECT_EQ (server.requestLines().size(), requests);
     harness->click ("Later");
     EXPECT_EQ (harness->waitForResult(), 0);
+}
+
+TEST_F (MissingCabinetsTest, OnlyTheResultWindowKeepsTheSocialLinks)
+{
+    const auto socialLinks = [] (DialogHarness& shown) {
+        std::vector<juce::Button*> links;
+
+        for (auto* c : shown.window.find ("top component")->getChildren())
+            if (auto* button = dynamic_cast<juce::ImageButton*> (c))
+                links.push_back (button);
+
+        links.erase (links.begin());   // the maker's logo
+        return links;
+    };
+
+    describeMissing ({ "Alpha" });
+    open();
+    const auto hidden = socialLinks (*harness);
+    ASSERT_EQ (hidden.size(), 4u);
+
+    for (auto* link : hidden)
+        EXPECT_FALSE (link->isVisible());
+
+    PageRecorder recorder;
+    DialogHarness result;
+    result.show (std::make_unique<FinalWindow> (FinalWindow::cabinetsInstalled, juce::StringArray(), library));
+    const auto shown = socialLinks (result);
+    ASSERT_EQ (shown.size(), 4u);
+
+    for (auto* link : shown)
+        EXPECT_TRUE (link->isVisible());
+
+    result.click (*shown.front());
+    EXPECT_EQ (recorder.pages, juce::StringArray (WebPages::address (WebPages::Page::community).toString (true)));
+    EXPECT_FALSE (result.endedAfterPumping());
 }
 
 class MissingCabinetsOwnDisplayTest : public MissingCabinetsTest

@@ -5,6 +5,7 @@
 #include "UpdateCheckTestSupport.h"
 
 #include "editor/CheckInternetWindow.h"
+#include "editor/DownloadMissingCabWindow.h"
 #include "editor/UpdateDialogComponent.h"
 #include "foundation/EventMessage.h"
 #include "foundation/SharedGlobals.h"
@@ -111,6 +112,63 @@ TEST (SimulationEvents, AnUpdateOfferArrivingWhileAWarningShowsIsShownAfterIt)
     send (view, EventMessage::updateFinished, -1);
     tick (view);
     EXPECT_FALSE (view.getUpdatePanel()->isVisible());
+}
+
+TEST (SimulationEvents, MissingCabinetsWaitWhileTheUpdatePanelAwaitsTheUser)
+{
+    // Only the contacting text gives way at once; the offer (and the download it leads to)
+    // and "No Update Available" keep the panel until the user closes it.
+    const struct
+    {
+        void (UpdateDialogComponent::*show)();
+        const char* closeButton;
+    } cases[] = {
+        { &UpdateDialogComponent::showContactingServer, nullptr },
+        { &UpdateDialogComponent::showUpdateAvailable, "Plugin Later" },
+        { &UpdateDialogComponent::showNoUpdateAvailable, "OKButton" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.closeButton != nullptr ? c.closeButton : "contacting");
+        ScopedFakeConnectivityTest connectivity;   // no automatic check replaces the result
+        EditorHarness editor;
+        auto& view = editor.view();
+        auto* panel = view.getUpdatePanel();
+
+        // The library read and any update check it starts are over, so none resets the result below.
+        for (int settled = 0; settled < 2; ++settled)
+        {
+            ASSERT_TRUE (dispatchMessagesUntil ([&] {
+                const auto library = CblListThread::getInstance();
+                return library != nullptr && library->getState() == CblListThread::finished
+                       && ! DownloadUpdateThread::getInstance().isThreadRunning();
+            }, 10000));
+            dispatchPendingMessages();
+        }
+
+        const auto missingShown = [&] { return dynamic_cast<DownloadMissingCabWindow*> (view.getCurrentWindow()) != nullptr; };
+        ScopedUpdateResult result (UpdateInfo::available, 1);
+        gbUpdateAlertShown = true;   // this check's offer was made
+
+        (panel->*c.show)();
+        send (view, EventMessage::updateFinished, -1);
+        tick (view);
+        EXPECT_EQ (missingShown(), c.closeButton == nullptr);
+        EXPECT_EQ (panel->isVisible(), c.closeButton != nullptr);
+
+        if (c.closeButton == nullptr)
+            continue;
+
+        EXPECT_TRUE (panel->isCurrentlyModal());
+        auto* close = dynamic_cast<juce::Button*> (findComponentNamed (*panel, c.closeButton));
+        ASSERT_NE (close, nullptr);
+        close->triggerClick();
+        dispatchPendingMessages();
+        tick (view);
+        EXPECT_FALSE (panel->isVisible());
+        EXPECT_TRUE (missingShown());
+    }
 }
 
 TEST (SimulationEvents, AnswersZeroAndOneOfAUserCheck)

@@ -149,6 +149,7 @@ TEST_F (UpdateDialogTest, AFailedDownloadOffersRetryAndASuccessfulOneIsShownNeve
     EXPECT_EQ (download().getName(), "Retry");
     EXPECT_EQ (caption (download()), "Retry");
     EXPECT_TRUE (panel->isCurrentlyModal());
+    captureForReview (*panel, "update-failed");
 
     server.answer ("/files/setup.sh", LoopbackHttpServer::text (script));
     click (download());
@@ -158,6 +159,7 @@ TEST_F (UpdateDialogTest, AFailedDownloadOffersRetryAndASuccessfulOneIsShownNeve
     EXPECT_EQ (shown(), "OK");
     const auto installer = (folder / "Downloads").getChildFile ("setup.sh");
     EXPECT_EQ (revealed, juce::StringArray (installer.getFullPathName()));
+    captureForReview (*panel, "update-downloaded");
 
     panel->showUpdateAvailable();
     EXPECT_EQ (label().getText(), downloadedText);
@@ -174,6 +176,76 @@ TEST_F (UpdateDialogTest, AFailedDownloadOffersRetryAndASuccessfulOneIsShownNeve
 
     click (ok());
     EXPECT_FALSE (panel->isVisible());
+}
+
+TEST_F (UpdateDialogTest, ADownloadThatTheWorkerFindsNothingToFetchForStillEnds)
+{
+    // Another view's check changes the status between the offer and the click.
+    const struct
+    {
+        int statusAtClick;
+        const char* label;
+        const char* shown;
+    } cases[] = {
+        { UpdateInfo::noneFound, "Failed to download the plug-in update Kestrin Velmora 4.5.\nDo you want to try again?",
+          "Later,Download" },
+        { UpdateInfo::downloaded,
+          "Download Kestrin Velmora 4.5 has succeeded.\nTo run the update, launch the setup process and close your DAW.", "OK" },
+    };
+
+    offerUpdate ("/files/setup.sh", "installer");
+    thread.requestSoftwareUpdateCheck();
+    runJobs();
+    const auto installer = thread.mPluginUpdate.downloadFile;
+    ASSERT_TRUE (installer.getParentDirectory().createDirectory() && installer.replaceWithText ("installer"));
+
+    for (const auto& c : cases)
+    {
+        thread.mPluginUpdate.status = UpdateInfo::available;
+        panel->showUpdateAvailable();
+        thread.mPluginUpdate.status = c.statusAtClick;
+        click (download());
+        ASSERT_TRUE (waitForLabel (c.label)) << c.statusAtClick;
+        EXPECT_EQ (shown(), c.shown);
+        EXPECT_TRUE (panel->isCurrentlyModal());
+        click (c.statusAtClick == UpdateInfo::downloaded ? static_cast<juce::Component&> (ok()) : later());
+        EXPECT_FALSE (panel->isVisible());
+    }
+
+    EXPECT_EQ (revealed, juce::StringArray (installer.getFullPathName())) << "the installer on disk is shown";
+}
+
+TEST_F (UpdateDialogTest, ReturnPressesNoButtonAndFlipsNoSetting)
+{
+    offerUpdate ("/files/setup.sh", "installer");   // the installer itself is not served
+    thread.requestSoftwareUpdateCheck();
+    runJobs();
+    thread.mPluginUpdate.changeLog.clear();
+    const bool alerts = processor->getUpdateAlerts();
+
+    const auto pressReturn = [&] {
+        window->peer().handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        dispatchPendingMessages();
+    };
+
+    panel->showUpdateAvailable();
+    pressReturn();
+    EXPECT_TRUE (panel->isCurrentlyModal()) << "the offer stays";
+    EXPECT_EQ (shown(), "Later,Download");
+
+    click (download());
+    ASSERT_TRUE (waitForLabel ("Failed to download the plug-in update Kestrin Velmora 4.5.\nDo you want to try again?"));
+    const auto requests = server.requestLines().size();
+    pressReturn();
+    EXPECT_EQ (shown(), "Later,Download") << "no retry started";
+    EXPECT_EQ (server.requestLines().size(), requests);
+    EXPECT_EQ (processor->getUpdateAlerts(), alerts);
+    EXPECT_EQ (toggle().getToggleState(), alerts);
+
+    click (toggle());
+    pressReturn();
+    EXPECT_EQ (processor->getUpdateAlerts(), ! alerts) << "only the click changed it";
+    EXPECT_TRUE (panel->isCurrentlyModal());
 }
 
 TEST_F (UpdateDialogTest, TheStartUpToggleIsWrittenToTheSettingsFile)
