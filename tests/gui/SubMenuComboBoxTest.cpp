@@ -125,14 +125,24 @@ TEST_F (SubMenuComboBoxOnDisplay, TopLevelChoiceSelectsAtOnceAndTheWheelWrapsThr
 
 TEST_F (SubMenuComboBoxOnDisplay, PressOnTheBoxWithItsMenuOpenClosesItForGood)
 {
-    box->showPopup();
-    ASSERT_NE (menuWindowAtLevel (0), nullptr);
-    input.moveTo (screenCentreOf (*box));
-    clickAfterGuard();
-    ASSERT_TRUE (pumpUntil ([&] { return ! box->isPopupShown(); }));
-    pumpFor (100);
-    EXPECT_EQ (menuWindowAtLevel (0), nullptr) << "the press does not open the menu again";
-    EXPECT_EQ (box->getSelectedId(), 0);
+    for (const auto withSubLevel : { false, true })
+    {
+        box->showPopup();
+        ASSERT_NE (menuWindowAtLevel (0), nullptr);
+
+        if (withSubLevel)
+            ASSERT_NE (openSubMenu (*menuWindowAtLevel (0), "F", 1), nullptr);
+
+        input.moveTo (screenCentreOf (*box));
+        clickAfterGuard();
+        ASSERT_TRUE (pumpUntil ([&] { return ! box->isPopupShown(); })) << withSubLevel;
+        pumpFor (150);
+        EXPECT_EQ (menuWindowAtLevel (0), nullptr) << "the press does not open the menu again " << withSubLevel;
+        EXPECT_FALSE (box->isPopupShown()) << withSubLevel;
+        EXPECT_EQ (box->getSelectedId(), 0);
+        box->hidePopup();
+        pumpUntil ([] { return KestPopupMenu::Window::getActiveWindows().isEmpty(); });
+    }
 }
 
 TEST_F (SubMenuComboBoxOnDisplay, NewMenuHidesTheOpenDropDown)
