@@ -470,7 +470,8 @@ void KestPopupMenu::Window::highlightItemUnderMouse (juce::Point<int> globalPos,
 
 bool KestPopupMenu::Window::isMovingTowardsSubMenu (juce::Point<int> globalPos) const
 {
-    if (activeSubMenu == nullptr)
+    // A level closed by the left arrow is hidden, not gone: it holds nothing back.
+    if (! isSubMenuVisible())
         return false;
 
     const auto subBounds = activeSubMenu->getScreenBounds();
