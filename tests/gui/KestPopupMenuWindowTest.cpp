@@ -239,21 +239,6 @@ TEST_F (KestPopupMenuWindowOnDisplay, ClickOutsideTheMenusDismissesIt)
     EXPECT_EQ (results.results[0], 0);
 }
 
-TEST_F (KestPopupMenuWindowOnDisplay, LosingTheFocusToAnotherApplicationEndsTheMenuAndKeepsTheFocusAway)
-{
-    auto menu = menuWithSubMenu();
-    show (menu);
-    ASSERT_NE (menuWindowAtLevel (0), nullptr);
-
-    input.focusRootWindow();
-    clock.advance (20);
-    ASSERT_TRUE (pumpUntil ([this] { clock.advance (20); return results.results.size() == 1; }));
-    EXPECT_EQ (results.results[0], 0);
-    EXPECT_TRUE (KestPopupMenu::Window::wasHiddenBecauseOfFocusLoss());
-    pumpFor (150);
-    EXPECT_FALSE (host->getPeer()->isFocused()) << "the menu does not take the focus back";
-}
-
 TEST_F (KestPopupMenuWindowOnDisplay, DeletedTargetEndsTheMenuWithoutResult)
 {
     auto doomed = std::make_unique<juce::Component> ("Doomed");

@@ -18,7 +18,6 @@ struct XInput::Impl
     using FakeMotion = int (*) (Display*, int, int, int, unsigned long);
     using FakeButton = int (*) (Display*, unsigned int, Bool, unsigned long);
     using FakeKey = int (*) (Display*, unsigned int, Bool, unsigned long);
-    using SetInputFocus = int (*) (Display*, Window, int, Time);
 
     Impl()
     {
@@ -36,7 +35,6 @@ struct XInput::Impl
         fakeMotion = (FakeMotion) dlsym (xtst, "XTestFakeMotionEvent");
         fakeButton = (FakeButton) dlsym (xtst, "XTestFakeButtonEvent");
         fakeKey = (FakeKey) dlsym (xtst, "XTestFakeKeyEvent");
-        setInputFocus = (SetInputFocus) dlsym (x11, "XSetInputFocus");
 
         if (openDisplay != nullptr && sync != nullptr && fakeMotion != nullptr && fakeButton != nullptr
             && fakeKey != nullptr && keysymToKeycode != nullptr && getImage != nullptr)
@@ -65,7 +63,6 @@ struct XInput::Impl
     FakeMotion fakeMotion = nullptr;
     FakeButton fakeButton = nullptr;
     FakeKey fakeKey = nullptr;
-    SetInputFocus setInputFocus = nullptr;
 };
 
 XInput::XInput() : impl (std::make_unique<Impl>()) {}
@@ -117,15 +114,6 @@ void XInput::typeKey (unsigned long keysym, bool withShift)
 
     if (withShift)
         impl->fakeKey (impl->display, shift, False, 0);
-
-    impl->flush();
-    pumpFor (30);
-}
-
-void XInput::focusRootWindow()
-{
-    if (impl->setInputFocus != nullptr)
-        impl->setInputFocus (impl->display, DefaultRootWindow (impl->display), RevertToPointerRoot, CurrentTime);
 
     impl->flush();
     pumpFor (30);

@@ -22,8 +22,6 @@ public:
     void release (int button = 1);
     /** Presses and releases the key with this X keysym, with shift held when asked. */
     void typeKey (unsigned long keysym, bool withShift = false);
-    /** Gives the keyboard focus to the root window, as another application taking it would. */
-    void focusRootWindow();
     /** One wheel notch: button 4 up, 5 down, 6 and 7 sideways. */
     void wheel (int button);
     /** The screen's pixels in the area, as the X server shows them. */
