@@ -326,13 +326,19 @@ void KestPopupMenu::Window::inputAttemptWhenModal()
     if (deletionChecker == nullptr || isOverAnyMenu())
         return;
 
-    if (auto* target = componentAttachedTo.get())
+    // The click reaches the deepest level; the target belongs to the top level.
+    auto* topLevel = this;
+
+    while (topLevel->owner != nullptr)
+        topLevel = topLevel->owner;
+
+    if (auto* target = topLevel->componentAttachedTo.get())
     {
         // A click on the box that opened the menu closes it after the click, so the
         // press does not open it again at once.
         if (target->reallyContains (target->getMouseXYRelative(), true))
         {
-            postCommandMessage (dismissCommandId);
+            topLevel->postCommandMessage (dismissCommandId);
             return;
         }
     }
@@ -464,7 +470,8 @@ void KestPopupMenu::Window::highlightItemUnderMouse (juce::Point<int> globalPos,
 
 bool KestPopupMenu::Window::isMovingTowardsSubMenu (juce::Point<int> globalPos) const
 {
-    if (activeSubMenu == nullptr)
+    // A level closed by the left arrow is hidden, not gone: it holds nothing back.
+    if (! isSubMenuVisible())
         return false;
 
     const auto subBounds = activeSubMenu->getScreenBounds();

@@ -216,7 +216,7 @@ void KestrinComboBox::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
 
 void stepComboBoxByWheel (KestrinComboBox& box, float wheelDeltaY)
 {
-    if (wheelDeltaY == 0.0f)
+    if (wheelDeltaY == 0.0f || ! box.isEnabled())
         return;
 
     auto shown = box.getText();

@@ -51,5 +51,5 @@ private:
 };
 
 /** Steps the box by its wheel step (up for a positive delta), wrapping at both
-    ends; a delta of 0 steps nothing. Serves boxes whose ids are 1, 2, 3, ... */
+    ends; a delta of 0 and a disabled box step nothing. Serves boxes whose ids are 1, 2, 3, ... */
 void stepComboBoxByWheel (KestrinComboBox& box, float wheelDeltaY);

@@ -142,6 +142,20 @@ void SubMenuComboBox::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
     juce::ComboBox::setSelectedId (getItemId (currentIndex), juce::sendNotificationAsync);
 }
 
+bool SubMenuComboBox::keyPressed (const juce::KeyPress& key)
+{
+    const auto before = getSelectedId();
+    const auto used = juce::ComboBox::keyPressed (key);
+
+    if (getSelectedId() != before)
+    {
+        currentIndex = getSelectedItemIndex();
+        subMenuChoiceFlag = false;
+    }
+
+    return used;
+}
+
 void SubMenuComboBox::stepSubMenuList (int delta)
 {
     const auto next = subMenuChoiceIndex + delta;

@@ -41,6 +41,8 @@ public:
     const juce::StringArray& getSubMenuList() const noexcept { return subMenuList; }
 
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    /** The framework's keys; an item they select becomes the one the wheel steps from. */
+    bool keyPressed (const juce::KeyPress&) override;
 
 private:
     static void popupFinished (int result, SubMenuComboBox* box);

@@ -131,6 +131,36 @@ TEST_F (KestPopupMenuWindowOnDisplay, RightAndLeftArrowsOpenAndCloseTheSubLevel)
     input.typeKey (XInput::escapeKey);
 }
 
+TEST_F (KestPopupMenuWindowOnDisplay, ALevelClosedByTheLeftArrowNoLongerHoldsTheHighlight)
+{
+    KestPopupMenu inner;
+
+    for (int i = 1; i <= 12; ++i)
+        inner.addItem (10 + i, "Inner " + juce::String (i));
+
+    KestPopupMenu menu;
+    menu.addSubMenu ("More", inner);
+    menu.addItem (1, "Alpha");
+    menu.addItem (2, "Beta");
+    show (menu);
+    auto* top = menuWindowAtLevel (0);
+    ASSERT_NE (top, nullptr);
+
+    input.typeKey (XInput::downKey);
+    input.typeKey (XInput::rightKey);
+    ASSERT_TRUE (pumpUntil ([] { return menuWindowAtLevel (1) != nullptr; }));
+    input.typeKey (XInput::leftKey);
+    ASSERT_TRUE (pumpUntil ([] { return menuWindowAtLevel (1) == nullptr; }));
+
+    // From the item that held the closed level towards where that level was: the
+    // item the pointer arrives on takes the highlight at once.
+    ASSERT_TRUE (hover (*top, "More"));
+    auto* beta = findItem (*top, "Beta");
+    input.moveTo (beta->getScreenBounds().getCentre().withX (top->getScreenBounds().getRight() - 6));
+    EXPECT_TRUE (pumpUntil ([&] { return top->getHighlightedItem() == beta; }, 1000));
+    input.typeKey (XInput::escapeKey);
+}
+
 TEST_F (KestPopupMenuWindowOnDisplay, LongMenuFitsTheDisplayShowsTheWantedItemAndScrollsInItsZones)
 {
     KestPopupMenu menu;

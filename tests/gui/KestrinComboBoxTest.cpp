@@ -186,17 +186,24 @@ TEST_F (KestrinComboBoxOnDisplay, RightPressOpensOnlyThePlainList)
     EXPECT_TRUE (pumpUntil ([] { return openFrameworkMenu() == nullptr; }));
 }
 
-TEST_F (KestrinComboBoxOnDisplay, DisabledBoxesIgnorePresses)
+TEST_F (KestrinComboBoxOnDisplay, DisabledBoxesIgnorePressesAndTheWheel)
 {
     presets->refresh();
 
     for (auto* box : { presets, plain })
     {
+        box->setSelectedId (1, juce::dontSendNotification);
         box->setEnabled (false);
         press (*box, 1);
         pumpFor (100);
         EXPECT_EQ (menuWindowAtLevel (0), nullptr) << box->getName();
         EXPECT_EQ (openFrameworkMenu(), nullptr) << box->getName();
+
+        // Over the arrow, outside the text label, the framework hands the wheel to the disabled box itself.
+        input.moveTo (box->getScreenBounds().getCentre().withX (box->getScreenBounds().getRight() - 8));
+        input.wheel (5);
+        pumpFor (100);
+        EXPECT_EQ (box->getSelectedId(), 1) << box->getName();
     }
 }
 

@@ -123,16 +123,65 @@ TEST_F (SubMenuComboBoxOnDisplay, TopLevelChoiceSelectsAtOnceAndTheWheelWrapsThr
     EXPECT_FALSE (box->isPopupShown()) << "hiding a closed drop-down does nothing";
 }
 
-TEST_F (SubMenuComboBoxOnDisplay, PressOnTheBoxWithItsMenuOpenClosesItForGood)
+TEST_F (SubMenuComboBoxOnDisplay, TheWheelStepsOnFromAnItemTheArrowKeysSelected)
 {
+    // After a folder choice (no item of the box selected), then from an item of the box.
     box->showPopup();
     ASSERT_NE (menuWindowAtLevel (0), nullptr);
-    input.moveTo (screenCentreOf (*box));
-    clickAfterGuard();
+
+    for (auto key : { XInput::upKey, XInput::rightKey, XInput::downKey, XInput::returnKey })
+        input.typeKey (key);
+
     ASSERT_TRUE (pumpUntil ([&] { return ! box->isPopupShown(); }));
-    pumpFor (100);
-    EXPECT_EQ (menuWindowAtLevel (0), nullptr) << "the press does not open the menu again";
-    EXPECT_EQ (box->getSelectedId(), 0);
+    ASSERT_TRUE (box->isSubMenuChoice());
+    ASSERT_EQ (box->getSubMenuChoiceIndex(), 1);
+
+    // The closed menu gives the focus back to the host window through the server first;
+    // a lone shift key makes the framework read that focus event before the box takes the focus.
+    ASSERT_TRUE (pumpUntil ([] { return KestPopupMenu::Window::getActiveWindows().isEmpty(); }));
+    input.typeKey (0xffe1);
+    box->grabKeyboardFocus();
+    ASSERT_TRUE (pumpUntil ([&] { return box->hasKeyboardFocus (true); }));
+
+    struct Step
+    {
+        unsigned long key;
+        int idAfterKey, idAfterWheel;
+    };
+
+    const Step steps[] { { XInput::downKey, 1, 2 }, { XInput::downKey, 3, 1 } };
+
+    for (const auto& step : steps)
+    {
+        input.typeKey (step.key);
+        ASSERT_TRUE (pumpUntil ([&] { return box->getSelectedId() == step.idAfterKey; }));
+        EXPECT_FALSE (box->isSubMenuChoice());
+        wheel (5, true);
+        EXPECT_EQ (box->getSelectedId(), step.idAfterWheel) << "the wheel goes on from the item the key chose";
+        EXPECT_FALSE (box->isSubMenuChoice());
+    }
+}
+
+TEST_F (SubMenuComboBoxOnDisplay, PressOnTheBoxWithItsMenuOpenClosesItForGood)
+{
+    for (const auto withSubLevel : { false, true })
+    {
+        box->showPopup();
+        ASSERT_NE (menuWindowAtLevel (0), nullptr);
+
+        if (withSubLevel)
+            ASSERT_NE (openSubMenu (*menuWindowAtLevel (0), "F", 1), nullptr);
+
+        input.moveTo (screenCentreOf (*box));
+        clickAfterGuard();
+        ASSERT_TRUE (pumpUntil ([&] { return ! box->isPopupShown(); })) << withSubLevel;
+        pumpFor (150);
+        EXPECT_EQ (menuWindowAtLevel (0), nullptr) << "the press does not open the menu again " << withSubLevel;
+        EXPECT_FALSE (box->isPopupShown()) << withSubLevel;
+        EXPECT_EQ (box->getSelectedId(), 0);
+        box->hidePopup();
+        pumpUntil ([] { return KestPopupMenu::Window::getActiveWindows().isEmpty(); });
+    }
 }
 
 TEST_F (SubMenuComboBoxOnDisplay, NewMenuHidesTheOpenDropDown)
