@@ -170,7 +170,9 @@ TEST_F (SubMenuComboBoxOnDisplay, PressOnTheBoxWithItsMenuOpenClosesItForGood)
         ASSERT_NE (menuWindowAtLevel (0), nullptr);
 
         if (withSubLevel)
+        {
             ASSERT_NE (openSubMenu (*menuWindowAtLevel (0), "F", 1), nullptr);
+        }
 
         input.moveTo (screenCentreOf (*box));
         clickAfterGuard();
