@@ -162,24 +162,37 @@ static int referenceLength (juce::String::CharPointerType p)
     return length > (hex ? 3 : 2) && p[length] == ';' ? length + 1 : 0;
 }
 
-/** True when every '&' outside comments and CDATA sections starts a well-formed reference. JUCE's
-    parser re-reads an unknown entity's text as markup and steps past the end of a reference that
-    the text's end or a ';' cuts short. */
-static bool hasOnlyWellFormedReferences (const juce::String& text)
+/** True when every comment and CDATA section ends and every '&' outside them starts a well-formed
+    reference. JUCE's parser re-reads an unknown entity's text as markup, steps past the end of a
+    reference that the text's end or a ';' cuts short, and can spin on an unended section. */
+static bool hasWellFormedSectionsAndReferences (const juce::String& text)
 {
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
-        const auto skipTo = [&p] (const char* opening, const char* closing)
+        // 1: a section skipped, 0: none starts here, -1: a section that never ends.
+        const auto skipSection = [&p] (const char* opening, const char* closing)
         {
             if (p.compareUpTo (juce::CharPointer_ASCII (opening), (int) std::strlen (opening)) != 0)
-                return false;
+                return 0;
 
             const auto end = p.indexOf (juce::CharPointer_ASCII (closing));
-            p += end < 0 ? (int) p.length() : end + (int) std::strlen (closing);
-            return true;
+
+            if (end < 0)
+                return -1;
+
+            p += end + (int) std::strlen (closing);
+            return 1;
         };
 
-        if (skipTo ("<!--", "-->") || skipTo ("<![CDATA[", "]]>"))
+        auto section = skipSection ("<!--", "-->");
+
+        if (section == 0)
+            section = skipSection ("<![CDATA[", "]]>");
+
+        if (section < 0)
+            return false;
+
+        if (section > 0)
             continue;
 
         if (*p == '&')
@@ -208,7 +221,7 @@ std::unique_ptr<juce::XmlElement> parseXmlText (const void* data, size_t size)
     // stray processing instruction, entities could expand without bound, and a
     // malformed reference makes it read past the text's end.
     if (text.isEmpty() || body.contains ("<?") || body.contains ("<!DOCTYPE") || body.contains ("<!ENTITY")
-        || ! hasOnlyWellFormedReferences (text))
+        || ! hasWellFormedSectionsAndReferences (text))
         return nullptr;
 
     return juce::parseXML (text);

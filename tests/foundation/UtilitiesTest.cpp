@@ -222,9 +222,9 @@ TEST (UtilitiesOutsideText, OnlyWellFormedUtf8BecomesAString)
 }
 
 // A reference that is not well formed made the XML parser read past the text's end (an unknown
-// entity's text is read again as markup); such texts are refused, while well-formed references,
-// comments and CDATA sections still read.
-TEST (UtilitiesOutsideText, OnlyWellFormedReferencesAreRead)
+// entity's text is read again as markup), and an unended comment hid it from the check; such
+// texts are refused, while well-formed references, comments and CDATA sections still read.
+TEST (UtilitiesOutsideText, OnlyWellFormedReferencesAndSectionsAreRead)
 {
     const struct
     {
@@ -243,6 +243,8 @@ TEST (UtilitiesOutsideText, OnlyWellFormedReferencesAreRead)
         { "<a>a & b</a>", false },
         { "<a>&unknown;</a>", false },
         { "<a>1.&<b>1.&#x;</b></a>", false },
+        { "<a><!-- a & b </a>", false },
+        { "<a><![CDATA[x</a>", false },
     };
 
     for (const auto& c : cases)
