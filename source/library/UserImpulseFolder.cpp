@@ -266,18 +266,23 @@ void UserImpulseFolder::clearLists()
         list.clear();
 }
 
-void UserImpulseFolder::addUserImpulse (int line, const juce::String& path)
+int UserImpulseFolder::addUserImpulse (int line, const juce::String& path)
 {
     if (! juce::isPositiveAndBelow (line, numLines) || ! impulse_paths::isImpulseFile (path))
-        return;
+        return -1;
 
     auto& list = listOf (line);
 
-    if (indexOfDataFile (list, path) >= 0)
-        return;
+    if (const auto index = indexOfDataFile (list, path); index >= 0)
+        return index;
 
-    if (const auto kind = impulse_paths::kindOfImpulseFile (path); kind >= 0)
-        list.add (impulse_paths::makeUserImpulse (path, kind));
+    const auto kind = impulse_paths::kindOfImpulseFile (path);
+
+    if (kind < 0)
+        return -1;
+
+    list.add (impulse_paths::makeUserImpulse (path, kind));
+    return list.size() - 1;
 }
 
 int UserImpulseFolder::loadImpulseFile (const juce::String& path, int line, int linkedPartner,
@@ -325,11 +330,7 @@ bool UserImpulseFolder::findCabinetByName (int line, const juce::String& text, c
     auto index = indexOfDataFile (list, text);
 
     if (index < 0)
-    {
-        const auto found = findUserImpulseFile (text);
-        addUserImpulse (line, found);
-        index = indexOfDataFile (list, found);
-    }
+        index = addUserImpulse (line, findUserImpulseFile (text));
 
     if (index < 0)
         return false;

@@ -83,8 +83,9 @@ public:
     void setList (int line, const juce::Array<CabInfo>& list);
 
     /** Appends the impulse file at path to the line's list, unless the list
-        already holds it (ignoring case) or the file is not a usable impulse file. */
-    void addUserImpulse (int line, const juce::String& path);
+        already holds it (ignoring case) or the file is not a usable impulse file.
+        Returns the position of the file's entry in the list, or -1. */
+    int addUserImpulse (int line, const juce::String& path);
 
     /** Adds the file and returns its cabinet number for the line, or -1. When
         linkedPartner is a line (>= 0), its list becomes a copy of the line's. */
