@@ -374,17 +374,16 @@ juce::String UserImpulseFolder::findUserImpulseFile (const juce::String& path) c
 juce::Array<int> UserImpulseFolder::scan (const juce::StringArray& currentFiles)
 {
     std::map<juce::String, juce::Array<CabInfo>> listings;
-    juce::Array<int> linesLedByCurrentFile;
+    juce::Array<int> positions;
 
     for (int line = 0; line < juce::jmin (currentFiles.size(), numLines); ++line)
-        if (scanLine (line, currentFiles[line], listings))
-            linesLedByCurrentFile.add (line);
+        positions.add (scanLine (line, currentFiles[line], listings));
 
-    return linesLedByCurrentFile;
+    return positions;
 }
 
-bool UserImpulseFolder::scanLine (int line, const juce::String& currentFile,
-                                  std::map<juce::String, juce::Array<CabInfo>>& listings)
+int UserImpulseFolder::scanLine (int line, const juce::String& currentFile,
+                                 std::map<juce::String, juce::Array<CabInfo>>& listings)
 {
     auto& list = listOf (line);
     list.clearQuick();
@@ -396,7 +395,6 @@ bool UserImpulseFolder::scanLine (int line, const juce::String& currentFile,
     if (playsFile && ! insideFolder)
         addUserImpulse (line, currentFile);
 
-    const bool ledByCurrentFile = ! list.isEmpty();
     const auto folderToList = insideFolder ? juce::File (currentFile).getParentDirectory() : folder;
 
     if (folderToList.isDirectory())
@@ -409,7 +407,7 @@ bool UserImpulseFolder::scanLine (int line, const juce::String& currentFile,
         list.addArray (listing->second);
     }
 
-    return ledByCurrentFile;
+    return playsFile ? indexOfDataFile (list, currentFile) : -1;
 }
 
 juce::String findCabinetFile (bool isUserImpulse, juce::String name, juce::String folder)

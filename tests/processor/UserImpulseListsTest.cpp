@@ -98,3 +98,26 @@ TEST_F (UserImpulseListsTest, AFileGivenAgainInOtherLetterCaseKeepsItsNumber)
 
     EXPECT_EQ (processor.getLineImpulseCount (1), listed + 1);
 }
+
+TEST_F (UserImpulseListsTest, ALinePlayingAFileBelowTheFolderStillPlaysItAfterARescan)
+{
+    const auto folder = impulseFolder ("rescan");
+    for (const auto* name : { "S1/a.wav", "S2/b.wav", "S2/c.wav", "S2/d.wav" })
+        kestrin::test::writeImpulseWav (folder.getChildFile (name));
+
+    const ScopedUserImpulseSetting setting (folder);
+    KestrinProcess opened;
+    kestrin::test::letLibraryArrive();
+
+    const auto playedName = [&opened] {
+        return opened.getCabinetNameForNumber (0, juce::roundToInt (opened.getParameter (10) * 1000.0f));
+    };
+
+    opened.loadInstanceCabinet (0, folder.getChildFile ("S2/d.wav").getFullPathName(), false);
+    ASSERT_EQ (playedName(), "d");
+
+    // The line's list becomes the files of the folder that holds d, where d has another place.
+    opened.rescanUserImpulses();
+    EXPECT_EQ (lineImpulseNames (opened, 0), juce::StringArray ({ "b", "c", "d" }));
+    EXPECT_EQ (playedName(), "d");
+}
