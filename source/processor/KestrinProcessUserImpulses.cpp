@@ -23,14 +23,20 @@ juce::File KestrinProcess::getInstanceCabinetFile (int line) const
 
 void KestrinProcess::chooseUserImpulseFolder()
 {
-    mFolderChooser = ::chooseUserImpulseFolder (mUserImpulseFolder.getFolder(), [this] (const juce::String& folder)
-    {
-        mUserImpulseFolder.setFolder (folder);
-        saveConfigFile();
-        mFilterThread.setUserImpulseFolder (folder);
-        mFilterThread.requestUpdate (false);
-        rescanUserImpulses();
-    });
+    mFolderChooser = ::chooseUserImpulseFolder (mUserImpulseFolder.getFolder(),
+                                                [this] (const juce::String& folder) { useChosenUserImpulseFolder (folder); });
+}
+
+void KestrinProcess::useChosenUserImpulseFolder (const juce::String& folder)
+{
+    mUserImpulseFolder.setFolder (folder);
+    saveConfigFile();
+    mFilterThread.setUserImpulseFolder (folder);
+
+    // The full pass rebuilds the shared favourites from the profile's, which hold
+    // every favourite toggled since the library was handed over.
+    giveLibraryToFilterThread();
+    rescanUserImpulses();
 }
 
 void KestrinProcess::rescanUserImpulses()

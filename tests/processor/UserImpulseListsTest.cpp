@@ -4,6 +4,7 @@
 
 #include "foundation/SettingsFile.h"
 #include "foundation/SharedGlobals.h"
+#include "library/UsersInfo.h"
 #include "processor/KestrinProcess.h"
 #include "support/AudioFixtures.h"
 #include "support/TestEnvironment.h"
@@ -52,6 +53,36 @@ juce::StringArray lineImpulseNames (const KestrinProcess& processor, int line)
             names.add (impulse.name);
 
     return names;
+}
+
+class PassCounter : public FilterThread::Listener
+{
+public:
+    explicit PassCounter (FilterThread& thread) : filter (thread) { filter.addListener (this); }
+    ~PassCounter() override { filter.removeListener (this); }
+    void filterThreadFinished (FilterThread*) override { ++passes; }
+
+    FilterThread& filter;
+    int passes = 0;
+};
+
+juce::StringArray sharedFavouriteNames (FilterThread& filter)
+{
+    juce::StringArray names;
+    auto lists = filter.getLockedLists();
+
+    for (const auto& entry : *lists.favouriteEntries)
+        names.add (entry.name);
+
+    return names;
+}
+
+/** Toggles a favourite as the editors do: under a view, then saved to the profile. */
+void toggleAndSave (FilterThread& filter, const CabListEntry& entry)
+{
+    auto lists = filter.getLockedLists();
+    filter.toggleFavourite (entry);
+    UsersInfo::getInstance().saveFavourites (*lists.favouriteEntries);
 }
 
 class UserImpulseListsTest : public testing::Test
@@ -120,4 +151,30 @@ TEST_F (UserImpulseListsTest, ALinePlayingAFileBelowTheFolderStillPlaysItAfterAR
     opened.rescanUserImpulses();
     EXPECT_EQ (lineImpulseNames (opened, 0), juce::StringArray ({ "b", "c", "d" }));
     EXPECT_EQ (playedName(), "d");
+}
+
+TEST_F (UserImpulseListsTest, FavouritesToggledBeforeAFolderIsChosenStayFavourites)
+{
+    const auto chosen = impulseFolder ("chosen");
+    chosen.createDirectory();
+    const ScopedUserImpulseSetting setting (chosen);
+    auto& filter = processor.getFilterThread();
+    PassCounter counter (filter);
+    kestrin::test::letLibraryArrive();
+    ASSERT_TRUE (kestrin::test::dispatchMessagesUntil ([&] { return filter.getState() == FilterThread::passFinished; }));
+
+    const auto entry = filter.getLockedLists().allEntries->getFirst();
+    ASSERT_TRUE (entry.valid);
+    if (sharedFavouriteNames (filter).contains (entry.name))
+        toggleAndSave (filter, entry);
+
+    toggleAndSave (filter, entry);
+    ASSERT_TRUE (sharedFavouriteNames (filter).contains (entry.name));
+
+    const int passes = counter.passes;
+    processor.useChosenUserImpulseFolder (chosen.getFullPathName());
+    ASSERT_TRUE (kestrin::test::dispatchMessagesUntil ([&] { return counter.passes > passes && filter.getState() == FilterThread::passFinished; }));
+
+    EXPECT_TRUE (sharedFavouriteNames (filter).contains (entry.name));
+    toggleAndSave (filter, entry);
 }
