@@ -36,6 +36,26 @@ const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& root, con
     return nullptr;
 }
 
+/** The description beside cabinetFile: its name with ".mbcab", or, when no file has
+    that exact name, the sibling whose extension differs only in letter case (the
+    library lists description files by their extension in any case). */
+juce::File descriptionBeside (const juce::File& cabinetFile)
+{
+    const auto exact = cabinetFile.withFileExtension (cabinetDescriptionExtension);
+
+    if (exact.exists())
+        return exact;
+
+    const auto name = exact.getFileName();
+
+    for (const auto& entry : juce::RangedDirectoryIterator (cabinetFile.getParentDirectory(), false, "*", juce::File::findFiles))
+        if (entry.getFile().getFileName().equalsIgnoreCase (name)
+            && entry.getFile().getFileNameWithoutExtension() == exact.getFileNameWithoutExtension())
+            return entry.getFile();
+
+    return exact;
+}
+
 juce::Image loadPictureC (const juce::File& cabinetFile)
 {
     const auto picture = cabinetFile.getSiblingFile (cabinetFile.getFileNameWithoutExtension() + "C");
@@ -68,7 +88,7 @@ bool readCabInfoDescription (const juce::File& cabinetFile, CabInfo& record)
     if (cabinetFile.getFullPathName().isEmpty())
         return false;
 
-    const auto description = cabinetFile.withFileExtension (cabinetDescriptionExtension);
+    const auto description = descriptionBeside (cabinetFile);
     if (description.isDirectory())
         return false;
 

@@ -15,7 +15,7 @@ constexpr size_t maxCabInfoDescriptionSize = 4 * 1024 * 1024;
 std::unique_ptr<juce::XmlElement> parseCabInfoDescription (const void* compressed, size_t size);
 
 /** Reads the description file that belongs to cabinetFile (same folder and
-    name, extension ".mbcab") into record, which arrives as the caller's starting
+    name, extension ".mbcab" in any letter case) into record, which arrives as the caller's starting
     record. Also decodes the picture "C" beside it when the description's
     version is 2 or more. False, with record unchanged, when the file is missing
     or unreadable or holds no document. */

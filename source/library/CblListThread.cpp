@@ -74,12 +74,15 @@ juce::Array<CabInfo> CblListThread::getBuiltInCabinets() const
 
 void CblListThread::startReading (const juce::String& folder, bool updateReadOnly)
 {
-    if (state == reading)
-        return;
-
     bool mustStart = false;
     {
+        // Checked under the lock, so of two callers on different threads (the
+        // message thread and the update thread) only the first starts a read.
         const std::lock_guard<std::mutex> guard (restartLock);
+
+        if (state == reading)
+            return;
+
         progress = 0.0;
         state = reading;
         sourcePath = folder;

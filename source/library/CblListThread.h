@@ -90,8 +90,8 @@ public:
     int getGuitarCount() const { return guitarCount.load(); }
     int getBassCount() const { return bassCount.load(); }
 
-    /** Message thread: the last read started took in arrived cabinets only. */
-    bool isUpdateRead() const { return updateOnly; }
+    /** The last read started took in arrived cabinets only (any thread). */
+    bool isUpdateRead() const { return updateOnly.load(); }
 
     /** Message thread only, while the read is finished or in a listener callback. */
     const juce::Array<CabInfo>& getLibrary() const { return library; }
@@ -153,7 +153,7 @@ private:
     juce::Array<CabinetName> cabinetNames;
     juce::String sourcePath;
     ListenerArray<Listener> listeners;
-    bool updateOnly = false;
+    std::atomic<bool> updateOnly { false };
 
     juce::Array<CabInfo> builtInCabinets;
     mutable std::mutex builtInLock;

@@ -35,10 +35,18 @@ bool hasExpectedDigest (const juce::String& expectedMd5)
     return expectedMd5.isNotEmpty() && expectedMd5 != "0";
 }
 
-/** Writes bytes over target unless target is a read-only file; the old
-    content stays until every byte of the new one has been written. */
+/** Writes bytes over target unless target is a read-only file or the bytes
+    are none (an empty part never replaces a file nor stands in for a missing
+    one); the old content stays until every byte of the new one has been written. */
 bool installFile (const juce::File& target, const juce::MemoryBlock& bytes, const char* readOnlyMessage, const juce::String& packageName)
 {
+    if (bytes.isEmpty())
+    {
+        traceLog ("Cabinet package %s: the part for %s holds no data, nothing written",
+                  packageName.toRawUTF8(), target.getFileName().toRawUTF8());
+        return false;
+    }
+
     if (target.existsAsFile() && ! target.hasWriteAccess())
     {
         traceLog (readOnlyMessage, packageName.toRawUTF8());

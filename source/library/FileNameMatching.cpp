@@ -17,9 +17,11 @@ juce::Array<juce::File> findFiles (const juce::File& folder, const juce::StringA
 {
     juce::Array<juce::File> found;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, recursive, "*", juce::File::findFiles,
-                                                                  juce::File::FollowSymlinks::noCycles))
-        if (! entry.isHidden() && hasExtension (entry.getFile(), extensions))
+    // Hidden files are skipped and hidden folders never entered.
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, recursive, "*",
+                                                            juce::File::findFiles | juce::File::ignoreHiddenFiles,
+                                                            juce::File::FollowSymlinks::noCycles))
+        if (hasExtension (entry.getFile(), extensions))
             found.add (entry.getFile());
 
     return found;

@@ -266,18 +266,23 @@ void UserImpulseFolder::clearLists()
         list.clear();
 }
 
-void UserImpulseFolder::addUserImpulse (int line, const juce::String& path)
+int UserImpulseFolder::addUserImpulse (int line, const juce::String& path)
 {
     if (! juce::isPositiveAndBelow (line, numLines) || ! impulse_paths::isImpulseFile (path))
-        return;
+        return -1;
 
     auto& list = listOf (line);
 
-    if (indexOfDataFile (list, path) >= 0)
-        return;
+    if (const auto index = indexOfDataFile (list, path); index >= 0)
+        return index;
 
-    if (const auto kind = impulse_paths::kindOfImpulseFile (path); kind >= 0)
-        list.add (impulse_paths::makeUserImpulse (path, kind));
+    const auto kind = impulse_paths::kindOfImpulseFile (path);
+
+    if (kind < 0)
+        return -1;
+
+    list.add (impulse_paths::makeUserImpulse (path, kind));
+    return list.size() - 1;
 }
 
 int UserImpulseFolder::loadImpulseFile (const juce::String& path, int line, int linkedPartner,
@@ -325,11 +330,7 @@ bool UserImpulseFolder::findCabinetByName (int line, const juce::String& text, c
     auto index = indexOfDataFile (list, text);
 
     if (index < 0)
-    {
-        const auto found = findUserImpulseFile (text);
-        addUserImpulse (line, found);
-        index = indexOfDataFile (list, found);
-    }
+        index = addUserImpulse (line, findUserImpulseFile (text));
 
     if (index < 0)
         return false;
@@ -373,17 +374,16 @@ juce::String UserImpulseFolder::findUserImpulseFile (const juce::String& path) c
 juce::Array<int> UserImpulseFolder::scan (const juce::StringArray& currentFiles)
 {
     std::map<juce::String, juce::Array<CabInfo>> listings;
-    juce::Array<int> linesLedByCurrentFile;
+    juce::Array<int> positions;
 
     for (int line = 0; line < juce::jmin (currentFiles.size(), numLines); ++line)
-        if (scanLine (line, currentFiles[line], listings))
-            linesLedByCurrentFile.add (line);
+        positions.add (scanLine (line, currentFiles[line], listings));
 
-    return linesLedByCurrentFile;
+    return positions;
 }
 
-bool UserImpulseFolder::scanLine (int line, const juce::String& currentFile,
-                                  std::map<juce::String, juce::Array<CabInfo>>& listings)
+int UserImpulseFolder::scanLine (int line, const juce::String& currentFile,
+                                 std::map<juce::String, juce::Array<CabInfo>>& listings)
 {
     auto& list = listOf (line);
     list.clearQuick();
@@ -395,7 +395,6 @@ bool UserImpulseFolder::scanLine (int line, const juce::String& currentFile,
     if (playsFile && ! insideFolder)
         addUserImpulse (line, currentFile);
 
-    const bool ledByCurrentFile = ! list.isEmpty();
     const auto folderToList = insideFolder ? juce::File (currentFile).getParentDirectory() : folder;
 
     if (folderToList.isDirectory())
@@ -408,7 +407,7 @@ bool UserImpulseFolder::scanLine (int line, const juce::String& currentFile,
         list.addArray (listing->second);
     }
 
-    return ledByCurrentFile;
+    return playsFile ? indexOfDataFile (list, currentFile) : -1;
 }
 
 juce::String findCabinetFile (bool isUserImpulse, juce::String name, juce::String folder)

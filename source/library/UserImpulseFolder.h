@@ -83,8 +83,9 @@ public:
     void setList (int line, const juce::Array<CabInfo>& list);
 
     /** Appends the impulse file at path to the line's list, unless the list
-        already holds it (ignoring case) or the file is not a usable impulse file. */
-    void addUserImpulse (int line, const juce::String& path);
+        already holds it (ignoring case) or the file is not a usable impulse file.
+        Returns the position of the file's entry in the list, or -1. */
+    int addUserImpulse (int line, const juce::String& path);
 
     /** Adds the file and returns its cabinet number for the line, or -1. When
         linkedPartner is a line (>= 0), its list becomes a copy of the line's. */
@@ -102,13 +103,14 @@ public:
 
     /** Rebuilds the lists of lines 0 .. currentFiles.size() - 1, given the file each
         plays: each lists the impulse files of one folder, led by its current file
-        when that lies outside the user impulse folder. Returns the lines whose
-        current file leads their list (their cabinet number becomes L). */
+        when that lies outside the user impulse folder. Returns, per line, the
+        position of its current file in its new list (its cabinet number becomes L
+        plus that position), or -1 when the list does not hold it. */
     juce::Array<int> scan (const juce::StringArray& currentFiles);
 
 private:
     juce::Array<CabInfo>& listOf (int line);
-    bool scanLine (int line, const juce::String& currentFile, std::map<juce::String, juce::Array<CabInfo>>& listings);
+    int scanLine (int line, const juce::String& currentFile, std::map<juce::String, juce::Array<CabInfo>>& listings);
 
     GuardedString mFolderPath;
     std::array<juce::Array<CabInfo>, numLines> mLists;

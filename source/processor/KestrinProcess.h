@@ -220,6 +220,9 @@ public:
     juce::File getInstanceCabinetFile (int line) const;
     /** Opens the folder chooser; a chosen folder is saved, handed to the filter thread and rescanned. */
     void chooseUserImpulseFolder();
+    /** What a chosen folder does: saves it, gives the filter thread the folder and
+        the profile's favourites for a full pass, and rescans the lines' lists. */
+    void useChosenUserImpulseFolder (const juce::String& folder);
     void rescanUserImpulses();
     /** Changes the user-impulse alignment for every live processor. */
     void setUserIrOffset (int mode);

@@ -234,15 +234,8 @@ juce::File KestrinProcess::findUserImpulseFile (const juce::String& reference) c
 int KestrinProcess::addUserImpulse (int line, const juce::File& file)
 {
     const std::lock_guard<std::mutex> lock (mLibraryLock);
-    const auto path = file.getFullPathName();
-    mUserImpulseFolder.addUserImpulse (line, path);
-
-    const auto& impulses = mUserImpulseFolder.getList (line);
-    for (int i = 0; i < impulses.size(); ++i)
-        if (impulses.getReference (i).dataFile == path)
-            return mLibrary.size() + i;
-
-    return 0;
+    const int index = mUserImpulseFolder.addUserImpulse (line, file.getFullPathName());
+    return index >= 0 ? mLibrary.size() + index : 0;
 }
 
 void KestrinProcess::queueCabinetWarning (const juce::String& name, int kind)

@@ -37,6 +37,7 @@ void KestrinProcess::loadConfigFile()
     {
         if (! settings.getFile().exists())
             saveConfigFile();   // a first run leaves its settings for the next one
+        rescanUserImpulses();
         return;
     }
 
@@ -49,6 +50,7 @@ void KestrinProcess::loadConfigFile()
     mGuiSizeIndex = values.guiSizeIndex;
     traceLevel = values.traceLevel;
     setQuilletMode (values.quilletMode, false);
+    rescanUserImpulses();
 }
 
 void KestrinProcess::holdFolders (const SettingsFile::Values& values)

@@ -23,14 +23,20 @@ juce::File KestrinProcess::getInstanceCabinetFile (int line) const
 
 void KestrinProcess::chooseUserImpulseFolder()
 {
-    mFolderChooser = ::chooseUserImpulseFolder (mUserImpulseFolder.getFolder(), [this] (const juce::String& folder)
-    {
-        mUserImpulseFolder.setFolder (folder);
-        saveConfigFile();
-        mFilterThread.setUserImpulseFolder (folder);
-        mFilterThread.requestUpdate (false);
-        rescanUserImpulses();
-    });
+    mFolderChooser = ::chooseUserImpulseFolder (mUserImpulseFolder.getFolder(),
+                                                [this] (const juce::String& folder) { useChosenUserImpulseFolder (folder); });
+}
+
+void KestrinProcess::useChosenUserImpulseFolder (const juce::String& folder)
+{
+    mUserImpulseFolder.setFolder (folder);
+    saveConfigFile();
+    mFilterThread.setUserImpulseFolder (folder);
+
+    // The full pass rebuilds the shared favourites from the profile's, which hold
+    // every favourite toggled since the library was handed over.
+    giveLibraryToFilterThread();
+    rescanUserImpulses();
 }
 
 void KestrinProcess::rescanUserImpulses()
@@ -39,15 +45,18 @@ void KestrinProcess::rescanUserImpulses()
     for (int line = 0; line < getNumInstances(); ++line)
         currentFiles.add (getInstanceCabinetFile (line).getFullPathName());
 
-    juce::Array<int> lines;
+    juce::Array<int> positions;
     {
         const std::lock_guard<std::mutex> lock (mLibraryLock);
-        lines = mUserImpulseFolder.scan (currentFiles);
+        positions = mUserImpulseFolder.scan (currentFiles);
     }
 
-    const auto firstImpulse = (float) getLibraryCabinetCount() * 0.001f;
-    for (const auto line : lines)
-        applyParameter (numLineRows * line + rowMikingCabinet, firstImpulse);
+    // A line that plays a user file keeps it: its number follows the file to its
+    // place in the new list.
+    const int libraryCount = getLibraryCabinetCount();
+    for (int line = 0; line < positions.size(); ++line)
+        if (const int position = positions[line]; position >= 0)
+            applyParameter (numLineRows * line + rowMikingCabinet, (float) (libraryCount + position) * 0.001f);
 }
 
 void KestrinProcess::setUserIrOffset (int mode)

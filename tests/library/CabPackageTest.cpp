@@ -208,3 +208,30 @@ TEST_F (CabPackageTest, HexDataSkipsCharactersThatAreNotDigits)
     EXPECT_EQ (contentOf (folder / "Box.vlm"), juce::MemoryBlock ("\x0a\xff\x41", 3));
 }
 }
+
+TEST_F (CabPackageTest, EmptyPartsNeverReplaceOrCreateFiles)
+{
+    const auto oldData = juce::MemoryBlock ("old data", 8);
+    (folder / "Box.vlm").replaceWithData (oldData.getData(), oldData.getSize());
+    (folder / "BoxC").replaceWithData (pictureFor (3).getData(), pictureFor (3).getSize());
+
+    // A data part without bytes (no "Data", or nothing but non-digits), and empty pictures.
+    writeZlibXml (package, "<Cabinet Version=\"2\"><Vlm/><Image Data=\"\"/><Image_c Data=\"zz\"/></Cabinet>");
+
+    EXPECT_TRUE (unpack ({}));
+    EXPECT_EQ (contentOf (folder / "Box.vlm"), oldData);
+    EXPECT_EQ (contentOf (folder / "BoxC"), pictureFor (3));
+    EXPECT_FALSE ((folder / "BoxF").exists());
+    EXPECT_TRUE (logContains ("Cabinet package Box.mbcab: the part for Box.vlm holds no data, nothing written"));
+
+    const auto root = document();
+    ASSERT_NE (root, nullptr);
+
+    for (const auto* tag : { "Vlm", "Image", "Image_c" })
+        EXPECT_NE (root->getChildByName (tag), nullptr) << tag << " stays for a later unpacking";
+
+    // Without a data file beside it, an empty part leaves the cabinet missing rather than unplayable.
+    (folder / "Box.vlm").deleteFile();
+    EXPECT_TRUE (unpack ({}));
+    EXPECT_FALSE ((folder / "Box.vlm").exists());
+}

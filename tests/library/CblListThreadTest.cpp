@@ -282,3 +282,17 @@ TEST_F (CblListThreadTest, AnUpdateReadDropsAMissingCabinetWhoseDescriptionTurne
     EXPECT_TRUE (thread.getMissingCabinets().isEmpty());
     EXPECT_TRUE (thread.getCabinetNames().size() == 2) << "only the built-in cabinets are named";
 }
+
+TEST_F (CblListThreadTest, ADescriptionListedByItsExtensionInAnyCaseIsRead)
+{
+    writeDescription (folder.get(), "Upper", 6, 1).moveFileTo (folder.get().getChildFile ("Upper.MBCAB"));
+    writeDataFile (folder.get(), "Upper");
+
+    read (folder.get().getFullPathName(), false);
+
+    EXPECT_EQ (namesOf (thread.getLibrary()), juce::StringArray ({ "Factory One", "Factory Two", "Upper" }));
+    EXPECT_EQ (thread.getLibrary()[2].studio, "Room Upper");
+    EXPECT_EQ (thread.getBassCount(), 1);
+    EXPECT_EQ (thread.getResult(), CblListThread::resultCabinetsRead);
+    EXPECT_TRUE (thread.getMissingCabinets().isEmpty());
+}

@@ -55,7 +55,7 @@ protected:
             gaFavouriteEntries.clear();
         }
 
-        for (const auto* name : { "a.WAV", "b.Kir", "c.txt", ".d.wav", "Set/x.wav" })
+        for (const auto* name : { "a.WAV", "b.Kir", "c.txt", ".d.wav", "Set/x.wav", ".trash/y.wav" })
             (impulses / name).create();
 
         thread.setLocalCabinets (testLibrary());

@@ -355,7 +355,7 @@ TEST_F (UserImpulseFolderTest, ScanListsTheFirstSubFolderInNaturalOrder)
     writeImpulse (inFolder ("9/deeper/below.wav"));
     writeImpulse (inFolder ("8/not an impulse.txt"));
 
-    EXPECT_TRUE (impulses.scan (juce::StringArray { juce::String(), "Built In" }).isEmpty());
+    EXPECT_EQ (impulses.scan (juce::StringArray { juce::String(), "Built In" }), juce::Array<int> ({ -1, -1 }));
 
     for (int line : { 0, 1 })
         EXPECT_EQ (namesOf (impulses.getList (line)), juce::StringArray ({ "a2", "a10" })) << line;
@@ -393,16 +393,16 @@ TEST_F (UserImpulseFolderTest, ScanKeepsTheCurrentFileOrListsItsOwnFolder)
     const auto outside = pathOf (writeImpulse (elsewhere.getChildFile ("x.wav")));
     impulses.addUserImpulse (3, outside);
 
-    const auto kept = impulses.scan (juce::StringArray { outside, inSub, juce::String() });
+    const auto positions = impulses.scan (juce::StringArray { outside, inSub, juce::String() });
 
-    EXPECT_EQ (kept, juce::Array<int> ({ 0 }));
+    EXPECT_EQ (positions, juce::Array<int> ({ 0, 1, -1 }));
     EXPECT_EQ (namesOf (impulses.getList (0)), juce::StringArray ({ "x", "top" }));
     EXPECT_EQ (namesOf (impulses.getList (1)), juce::StringArray ({ "sub a", "sub b" }));
     EXPECT_EQ (namesOf (impulses.getList (2)), juce::StringArray ({ "top" }));
     EXPECT_EQ (namesOf (impulses.getList (3)), juce::StringArray ({ "x" }));
 
     impulses.setFolder (pathOf (inFolder ("missing")));
-    EXPECT_EQ (impulses.scan (juce::StringArray { outside, inSub }), juce::Array<int> ({ 0, 1 }));
+    EXPECT_EQ (impulses.scan (juce::StringArray { outside, inSub }), juce::Array<int> ({ 0, 0 }));
     EXPECT_EQ (namesOf (impulses.getList (0)), juce::StringArray ({ "x" }));
     EXPECT_EQ (namesOf (impulses.getList (1)), juce::StringArray ({ "sub b" }));
 }
