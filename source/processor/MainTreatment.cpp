@@ -229,9 +229,14 @@ void MainTreatment::onPresetFileChosen (const juce::File& chosen, const Completi
     if (chosen != juce::File())
     {
         const auto file = chosen.withFileExtension (presetExtension);
-        mCurrentPresetPath = file.getFullPathName();
-        mPresetFolder = file.getParentDirectory().getFullPathName();
         saved = saveFile (file);
+
+        // A file that could not be written becomes neither the current preset nor the folder.
+        if (saved)
+        {
+            mCurrentPresetPath = file.getFullPathName();
+            mPresetFolder = file.getParentDirectory().getFullPathName();
+        }
     }
 
     if (onDone)

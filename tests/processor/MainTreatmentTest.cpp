@@ -301,6 +301,22 @@ TEST_F (MainTreatmentTest, WriteFailureIsReported)
     EXPECT_FALSE (manager.saveFile (folder.file ("no such folder/x.ksn")));
 }
 
+TEST_F (MainTreatmentTest, ASaveAsThatCannotWriteKeepsTheCurrentPresetAndTheFolder)
+{
+    const auto current = folder.file ("current.ksn");
+    ASSERT_TRUE (manager.saveFile (current));
+    ASSERT_TRUE (manager.loadPresetFile (current.getFullPathName()));
+    manager.setPresetFolder (folder.get().getFullPathName());
+
+    bool result = true;
+    manager.savePresetAs ([&result] (bool saved) { result = saved; });
+    host.choose (folder.file ("no such folder/x.preset"));
+
+    EXPECT_FALSE (result);
+    EXPECT_EQ (manager.getCurrentPresetPath(), current.getFullPathName());
+    EXPECT_EQ (manager.getPresetFolder(), folder.get().getFullPathName());
+}
+
 TEST_F (MainTreatmentTest, PresetFolderChooser)
 {
     manager.setPresetFolder (folder.get().getFullPathName());
