@@ -78,6 +78,13 @@ bool isLineRowApplied (int row)
     return row != rowMikingCabinet;
 }
 
+/** A single-instance preset holds no mode (it predates the Quillet mode): host parameter 2,
+    which its first instance's rows overlap, keeps the mode in force. */
+bool isSingleInstanceRowApplied (int row)
+{
+    return isLineRowApplied (row) && row != rowQuilletMode;
+}
+
 class ScopedSuspendedProcessing
 {
 public:
@@ -332,7 +339,7 @@ void MainTreatment::loadSingleInstancePreset (const Preset& preset)
     loadCabinet (0, findCabinet (0, preset.cabinetName[0], preset.simulationMode[0], preset.impulsePath[0]));
 
     for (int row = 0; row <= lastSingleInstanceHostIndex; ++row)
-        if (isLineRowApplied (row))
+        if (isSingleInstanceRowApplied (row))
             setHostParameter (row, valueOrDefault (preset.value[0][(size_t) row], row));
 }
 
@@ -416,7 +423,7 @@ void MainTreatment::loadLegacySingleInstance (const LegacyPreset& legacy)
 
     for (int row = 0; row <= lastSingleInstanceHostIndex; ++row)
     {
-        if (! isLineRowApplied (row))
+        if (! isSingleInstanceRowApplied (row))
             continue;
 
         const auto value = valueOrDefault (legacy.getValue (0, LegacyPreset::legacyRowNumber (row)), row);
