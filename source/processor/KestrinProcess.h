@@ -339,6 +339,8 @@ private:
     void setSelectedEntry (int line, const CabListEntry& entry);
     /** The entry a line's row 10 selects; an invalid entry when it names nothing. */
     CabListEntry entryForCabinetRow (int line) const;
+    /** The data file of a library entry (empty for a built-in cabinet) or a user impulse's path. */
+    juce::String selectedFilePath (const CabListEntry& entry) const;
     void copyLogFileTo (const juce::File& logFile, const juce::File& target) const;
     void fillMicRecords (int line, const CabInfo& cabinet);
     int findLibraryCabinet (const juce::String& name) const;

@@ -6,8 +6,25 @@
 PresetHost::CabinetSelection KestrinProcess::getInstanceCabinet (int instance) const
 {
     const auto& entry = mSelectedEntries[(size_t) instance];
-    return { entry.valid && ! entry.isCabinet, entry.name, mCabinets[(size_t) instance].dataFile,
-             mCabinetPath[(size_t) instance] };
+    const auto& dataFile = mCabinets[(size_t) instance].dataFile;
+    const auto& storedPath = mCabinetPath[(size_t) instance];
+
+    // A line that has not chosen its cabinet yet (one just added) plays the one its row 10 selects.
+    if (! entry.valid && dataFile.isEmpty() && storedPath.isEmpty())
+        if (const auto selected = entryForCabinetRow (instance); selected.valid)
+            return { ! selected.isCabinet, selected.name, selectedFilePath (selected), {} };
+
+    return { entry.valid && ! entry.isCabinet, entry.name, dataFile, storedPath };
+}
+
+juce::String KestrinProcess::selectedFilePath (const CabListEntry& entry) const
+{
+    CabInfo cabinet;
+
+    if (! entry.isCabinet)
+        return entry.path;
+
+    return getLibraryCabinet (entry.libraryIndex, cabinet) ? cabinet.dataFile : juce::String();
 }
 
 PresetHost::CabinetEntry KestrinProcess::getFirstLibraryCabinet() const

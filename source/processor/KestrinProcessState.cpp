@@ -30,6 +30,18 @@ juce::String fileNameOfPath (const juce::String& path)
     return path.fromLastOccurrenceOf ("\\", false, false).fromLastOccurrenceOf ("/", false, false);
 }
 
+/** The current preset's name as a state stores it: a reader stops the restore at a name above
+    100 bytes, so a longer one is cut after the last whole character that fits. */
+juce::String presetNameForState (const juce::String& path)
+{
+    auto name = fileNameOfPath (path);
+
+    while (name.getNumBytesAsUTF8() > (size_t) maxPresetNameBytes)
+        name = name.dropLastCharacters (1);
+
+    return name;
+}
+
 float convertOldMicrophone (float value)
 {
     const auto oldIndex = juce::jmin ((int) (value * 8.0f), 7);
@@ -96,7 +108,7 @@ void KestrinProcess::getStateInformation (juce::MemoryBlock& destination)
     }
 
     out.writeInt (mGuiSizeIndex);
-    writeText (out, fileNameOfPath (mMainTreatment->getCurrentPresetPath()));
+    writeText (out, presetNameForState (mMainTreatment->getCurrentPresetPath()));
 
     writeFilterSettings (out);
 

@@ -78,6 +78,13 @@ bool isLineRowApplied (int row)
     return row != rowMikingCabinet;
 }
 
+/** A single-instance preset holds no mode (it predates the Quillet mode): host parameter 2,
+    which its first instance's rows overlap, keeps the mode in force. */
+bool isSingleInstanceRowApplied (int row)
+{
+    return isLineRowApplied (row) && row != rowQuilletMode;
+}
+
 class ScopedSuspendedProcessing
 {
 public:
@@ -229,9 +236,14 @@ void MainTreatment::onPresetFileChosen (const juce::File& chosen, const Completi
     if (chosen != juce::File())
     {
         const auto file = chosen.withFileExtension (presetExtension);
-        mCurrentPresetPath = file.getFullPathName();
-        mPresetFolder = file.getParentDirectory().getFullPathName();
         saved = saveFile (file);
+
+        // A file that could not be written becomes neither the current preset nor the folder.
+        if (saved)
+        {
+            mCurrentPresetPath = file.getFullPathName();
+            mPresetFolder = file.getParentDirectory().getFullPathName();
+        }
     }
 
     if (onDone)
@@ -327,7 +339,7 @@ void MainTreatment::loadSingleInstancePreset (const Preset& preset)
     loadCabinet (0, findCabinet (0, preset.cabinetName[0], preset.simulationMode[0], preset.impulsePath[0]));
 
     for (int row = 0; row <= lastSingleInstanceHostIndex; ++row)
-        if (isLineRowApplied (row))
+        if (isSingleInstanceRowApplied (row))
             setHostParameter (row, valueOrDefault (preset.value[0][(size_t) row], row));
 }
 
@@ -411,7 +423,7 @@ void MainTreatment::loadLegacySingleInstance (const LegacyPreset& legacy)
 
     for (int row = 0; row <= lastSingleInstanceHostIndex; ++row)
     {
-        if (! isLineRowApplied (row))
+        if (! isSingleInstanceRowApplied (row))
             continue;
 
         const auto value = valueOrDefault (legacy.getValue (0, LegacyPreset::legacyRowNumber (row)), row);

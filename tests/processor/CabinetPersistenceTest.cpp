@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "dsp/ImpulseFixtures.h"
 #include "library/LibraryFixtures.h"
 #include "library/LibraryRead.h"
@@ -180,4 +182,43 @@ TEST_F (CabinetPersistenceTest, AStateSavedByANewObjectNamesTheCabinetsItsLinesP
 
     EXPECT_EQ (restored.getInstanceCabEntry (0).name, first);
     EXPECT_EQ (restored.getFirstCabinetWarning().kind, 0) << restored.getFirstCabinetWarning().name;
+}
+
+TEST_F (CabinetPersistenceTest, APresetNamesTheCabinetsOfLinesThatHaveNotChosenOneYet)
+{
+    const std::pair<const char*, std::function<void (KestrinProcess&)>> cases[] = {
+        { "a new object before any message", [] (KestrinProcess&) {} },
+        { "lines just added", [] (KestrinProcess& source)
+          {
+              kestrin::test::letLibraryArrive();
+              source.setQuilletMode (false, false);
+              source.setNumInstances (numLines, false);
+          } },
+    };
+
+    for (const auto& [what, arrange] : cases)
+    {
+        const auto file = presets.file ("unchosen.ksn");
+        int count = 0;
+        {
+            KestrinProcess source;
+            arrange (source);
+            count = source.getNumInstances();
+            ASSERT_TRUE (source.getPresetManager().saveFile (file));
+        }
+
+        KestrinProcess restored;
+        prepare (restored);
+        ASSERT_TRUE (restored.getPresetManager().loadPresetFile (file.getFullPathName()));
+        ASSERT_EQ (restored.getNumInstances(), count) << what;
+
+        for (int line = 0; line < count; ++line)
+        {
+            int mode = -1;
+            juce::String name;
+            restored.getPresetManager().getReferenceCabinet (line, mode, name);
+            EXPECT_EQ (name, restored.getInstanceCabEntry (line).name) << what << ", line " << line;
+            EXPECT_TRUE (name.isNotEmpty()) << what << ", line " << line;
+        }
+    }
 }

@@ -301,6 +301,22 @@ TEST_F (MainTreatmentTest, WriteFailureIsReported)
     EXPECT_FALSE (manager.saveFile (folder.file ("no such folder/x.ksn")));
 }
 
+TEST_F (MainTreatmentTest, ASaveAsThatCannotWriteKeepsTheCurrentPresetAndTheFolder)
+{
+    const auto current = folder.file ("current.ksn");
+    ASSERT_TRUE (manager.saveFile (current));
+    ASSERT_TRUE (manager.loadPresetFile (current.getFullPathName()));
+    manager.setPresetFolder (folder.get().getFullPathName());
+
+    bool result = true;
+    manager.savePresetAs ([&result] (bool saved) { result = saved; });
+    host.choose (folder.file ("no such folder/x.preset"));
+
+    EXPECT_FALSE (result);
+    EXPECT_EQ (manager.getCurrentPresetPath(), current.getFullPathName());
+    EXPECT_EQ (manager.getPresetFolder(), folder.get().getFullPathName());
+}
+
 TEST_F (MainTreatmentTest, PresetFolderChooser)
 {
     manager.setPresetFolder (folder.get().getFullPathName());
@@ -454,6 +470,29 @@ TEST_F (MainTreatmentTest, SingleInstancePresetSetsUpTheMixer)
     EXPECT_FALSE (manager.isMixerModified());
     EXPECT_FALSE (manager.isInstanceCountModified());
     EXPECT_EQ (manager.getReferenceParameter (1, 12), 1.0f) << "a single-instance reference answers from instance 0";
+}
+
+TEST_F (MainTreatmentTest, SingleInstancePresetsKeepTheModeInForce)
+{
+    std::vector<std::uint8_t> binary (1617, 0);
+    binary[0] = 1;
+    binary[1] = 2;   // a single-instance binary ".ksn"
+
+    const std::pair<const char*, juce::String> files[] = {
+        { "XML without a version", write ("single.ksn", "<KSN><INSTANCES><INSTANCE ID=\"0\"/></INSTANCES></KSN>") },
+        { "binary of version 2", write ("binary.ksn", binary) },
+    };
+
+    for (const auto& [what, path] : files)
+    {
+        for (const auto mode : { 0.0f, 1.0f })
+        {
+            host.values[rowQuilletMode] = mode;
+            ASSERT_TRUE (manager.loadPresetFile (path)) << what;
+            EXPECT_EQ (host.instances, 2) << what;
+            EXPECT_EQ (host.values[rowQuilletMode], mode) << what;
+        }
+    }
 }
 
 TEST_F (MainTreatmentTest, LegacyPresetFileLoadsAsTwoInstances)

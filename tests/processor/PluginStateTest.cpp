@@ -157,6 +157,38 @@ TEST (PluginState, APresetNameOverOneHundredBytesEndsTheRestore)
     EXPECT_FALSE (saved.toString().contains ("amp"));
 }
 
+TEST (PluginState, ALongPresetNameIsCutSoTheRestoreKeepsWhatFollowsIt)
+{
+    const auto letters = juce::String::repeatedString ("n", 120);
+    const auto euros = juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xe2\x82\xac")), 40);
+    const auto fits = juce::String::repeatedString ("f", 96) + ".ksn";
+    const std::pair<juce::String, juce::String> cases[] = {
+        { "/presets/" + letters + ".ksn", letters.substring (0, 100) },
+        { "/presets/" + euros + ".ksn", euros.substring (0, 33) },   // no character is split
+        { "/presets/" + fits, fits },
+    };
+
+    for (const auto& [path, stored] : cases)
+    {
+        juce::MemoryBlock saved;
+        {
+            KestrinProcess source;
+            source.getPresetManager().setCurrentPresetPath (path);
+            source.getFilterThread().setSearchText ("amp");
+            source.getStateInformation (saved);
+        }
+
+        KestrinProcess restored;
+        restore (restored, saved);
+        EXPECT_EQ (restored.getPresetManager().getCurrentPresetPath(), stored);
+        EXPECT_EQ (restored.getFilterThread().getRequestedSettings().searchText, "amp") << stored;
+
+        juce::MemoryBlock again;
+        restored.getStateInformation (again);
+        EXPECT_EQ (again, saved) << stored;
+    }
+}
+
 TEST (PluginState, ExtraStateWithoutOffsetLeavesTheBinaryValues)
 {
     KestrinProcess processor;
