@@ -43,8 +43,18 @@ void KestrinProcess::addInstance()
 {
     const int line = getNumInstances();
 
+    // A slot that was given up keeps nothing of its earlier use: no impulses of its own,
+    // no cabinet entry and no reference still waiting for the library.
+    setLineImpulses (line, {});
+    {
+        const std::lock_guard<std::mutex> lock (mReferenceLock);
+        mPendingReferences.removeIf ([line] (const auto& pending) { return pending.first == line; });
+    }
+    setSelectedEntry (line, {});
+
     initialiseInstance (line);
     prepareInstanceModules (line);
+    syncInstanceEntry (line);
 
     const juce::ScopedLock lock (getCallbackLock());
     storeHostValue (hostIndex (line, rowChannelOnOff), 0.0f);
