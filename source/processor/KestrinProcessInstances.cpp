@@ -53,7 +53,11 @@ void KestrinProcess::addInstance()
     setSelectedEntry (line, {});
 
     initialiseInstance (line);
-    prepareInstanceModules (line);
+
+    // Before the first prepare there is no rate to prepare at; prepareToPlay prepares every line.
+    if (mPreparedSampleRate.load() > 0)
+        prepareInstanceModules (line);
+
     syncInstanceEntry (line);
 
     const juce::ScopedLock lock (getCallbackLock());
