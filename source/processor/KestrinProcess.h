@@ -436,6 +436,7 @@ private:
     std::array<float, numLineRows> mClipboard {};
     juce::Array<CabInfo> mClipboardImpulses;
     CabListEntry mClipboardEntry;
+    juce::String mClipboardReference;   // the copied line's cabinet reference that waited for the library
     bool mClipboardFilled = false;
     AsyncEventHandler mEvents;
 

@@ -123,6 +123,13 @@ void KestrinProcess::copyInstanceToClipboard (int line)
 
     mClipboardImpulses = getLineImpulses (line);
     mClipboardEntry = mSelectedEntries[(size_t) line];
+    mClipboardReference = {};
+    {
+        const std::lock_guard<std::mutex> lock (mReferenceLock);
+        for (const auto& [pendingLine, reference] : mPendingReferences)
+            if (pendingLine == line)
+                mClipboardReference = reference;
+    }
     mClipboardFilled = true;
 }
 
@@ -137,6 +144,17 @@ void KestrinProcess::pasteInstance (int line)
         applyParameter (hostIndex (line, row), mClipboard[(size_t) (row - firstLineRow)]);
 
     setInstanceCabEntry (mClipboardEntry, line);
+
+    // A cabinet the copied line was still waiting for: the pasted line waits for it too, or
+    // loads it now that the library is there.
+    {
+        const std::lock_guard<std::mutex> lock (mReferenceLock);
+        mPendingReferences.removeIf ([line] (const auto& pending) { return pending.first == line; });
+    }
+
+    if (mClipboardReference.isNotEmpty())
+        loadInstanceCabinet (line, mClipboardReference,
+                             mClipboardReference.endsWith (cabinetDataExtension));
 }
 
 juce::Array<CabInfo> KestrinProcess::getLineImpulses (int line) const

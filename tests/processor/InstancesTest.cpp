@@ -48,6 +48,20 @@ TEST_F (InstancesTest, ALineAddedAgainKeepsNothingOfItsEarlierCabinet)
     EXPECT_TRUE (processor.getCabinetReference (3).endsWith (first.name + ".vlm")) << processor.getCabinetReference (3);
 }
 
+TEST_F (InstancesTest, APastedLineWaitsForTheCabinetItsSourceWaitsFor)
+{
+    kestrin::test::letLibraryArrive();
+    CblListThread::getInstance()->stop();   // the library read has not finished yet
+    const auto reference = kestrin::test::temporaryDataRoot().getChildFile ("Later 2x12.vlm").getFullPathName();
+
+    processor.loadInstanceCabinet (0, reference, true);
+    ASSERT_EQ (processor.getCabinetReference (0), reference);
+
+    processor.copyInstanceToClipboard (0);
+    processor.pasteInstance (1);
+    EXPECT_EQ (processor.getCabinetReference (1), reference);
+}
+
 TEST_F (InstancesTest, LineCountIsClampedToOneAndTwenty)
 {
     processor.setNumInstances (25, true);
