@@ -46,10 +46,7 @@ void KestrinProcess::addInstance()
     // A slot that was given up keeps nothing of its earlier use: no impulses of its own,
     // no cabinet entry and no reference still waiting for the library.
     setLineImpulses (line, {});
-    {
-        const std::lock_guard<std::mutex> lock (mReferenceLock);
-        mPendingReferences.removeIf ([line] (const auto& pending) { return pending.first == line; });
-    }
+    dropPendingReference (line);
     setSelectedEntry (line, {});
 
     initialiseInstance (line);
@@ -147,10 +144,7 @@ void KestrinProcess::pasteInstance (int line)
 
     // A cabinet the copied line was still waiting for: the pasted line waits for it too, or
     // loads it now that the library is there.
-    {
-        const std::lock_guard<std::mutex> lock (mReferenceLock);
-        mPendingReferences.removeIf ([line] (const auto& pending) { return pending.first == line; });
-    }
+    dropPendingReference (line);
 
     if (mClipboardReference.isNotEmpty())
         loadInstanceCabinet (line, mClipboardReference,
@@ -169,12 +163,19 @@ void KestrinProcess::setLineImpulses (int line, const juce::Array<CabInfo>& impu
     mUserImpulseFolder.setList (line, impulses);
 }
 
+void KestrinProcess::dropPendingReference (int line)
+{
+    const std::lock_guard<std::mutex> lock (mReferenceLock);
+    mPendingReferences.removeIf ([line] (const auto& pending) { return pending.first == line; });
+}
+
 void KestrinProcess::copyPendingReference (int source, int destination)
 {
     if (source == destination)
         return;
 
-    mPendingReferences.removeIf ([destination] (const auto& pending) { return pending.first == destination; });
+    dropPendingReference (destination);
+    const std::lock_guard<std::mutex> lock (mReferenceLock);
 
     for (int i = mPendingReferences.size(); --i >= 0;)
         if (mPendingReferences.getReference (i).first == source)
@@ -211,6 +212,10 @@ void KestrinProcess::resetInstancePair (int pair)
         applyParameter (hostIndex (even, row), evenValue);
         applyParameter (hostIndex (odd, row), oddValue);
     }
+
+    // The default cabinet replaces any cabinet the lines still wait for.
+    dropPendingReference (even);
+    dropPendingReference (odd);
 }
 
 void KestrinProcess::setPowerAmpLinked (bool linked, bool resend)

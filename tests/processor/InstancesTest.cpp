@@ -48,9 +48,10 @@ TEST_F (InstancesTest, ALineAddedAgainKeepsNothingOfItsEarlierCabinet)
     EXPECT_TRUE (processor.getCabinetReference (3).endsWith (first.name + ".vlm")) << processor.getCabinetReference (3);
 }
 
-TEST_F (InstancesTest, APastedLineWaitsForTheCabinetItsSourceWaitsFor)
+TEST_F (InstancesTest, ACabinetStillAwaitedFollowsPastesAndGivesWayToAReset)
 {
     kestrin::test::letLibraryArrive();
+    const auto defaultReference = processor.getCabinetReference (0);
     CblListThread::getInstance()->stop();   // the library read has not finished yet
     const auto reference = kestrin::test::temporaryDataRoot().getChildFile ("Later 2x12.vlm").getFullPathName();
 
@@ -59,7 +60,10 @@ TEST_F (InstancesTest, APastedLineWaitsForTheCabinetItsSourceWaitsFor)
 
     processor.copyInstanceToClipboard (0);
     processor.pasteInstance (1);
-    EXPECT_EQ (processor.getCabinetReference (1), reference);
+    EXPECT_EQ (processor.getCabinetReference (1), reference) << "pasted";
+
+    processor.resetInstancePair (0);
+    EXPECT_EQ (processor.getCabinetReference (0), defaultReference) << "reset";
 }
 
 TEST_F (InstancesTest, LineCountIsClampedToOneAndTwenty)
