@@ -1,5 +1,7 @@
 #include "processor/KestrinProcess.h"
 
+#include "dsp/KestrinSimulationHP.h"
+
 namespace
 {
 constexpr int numPairs = maxInstances / 2;
@@ -51,9 +53,12 @@ void KestrinProcess::addInstance()
 
     initialiseInstance (line);
 
-    // Before the first prepare there is no rate to prepare at; prepareToPlay prepares every line.
+    // Before the first prepare there is no rate to prepare at; prepareToPlay prepares every
+    // line. The line's cabinet and microphone records follow its row 10 all the same.
     if (mPreparedSampleRate.load() > 0)
         prepareInstanceModules (line);
+    else
+        mModules[(size_t) line].simulation->selectCabinet();
 
     syncInstanceEntry (line);
 

@@ -88,6 +88,7 @@ TEST (KestrinProcess, LinesAddedBeforeTheFirstPrepareReportNoFailure)
     processor.setParameter (70 * 2 + rowChannelOnOff, 1.0f);
     const auto added = getTraceLogText().substring (logged);
     EXPECT_FALSE (added.containsIgnoreCase ("rate")) << added;
+    EXPECT_TRUE (processor.getMicRecord (2, 0).name.isNotEmpty()) << "the added line's cabinet is chosen";
 
     // Preparing hands every line its rate: the added line plays.
     processor.setPlayConfigDetails (2, 2, 96000.0, 256);
