@@ -14,6 +14,26 @@ void SampleDelay::clear()
     position = 0;
 }
 
+void SampleDelay::push (const float* samples, int numSamples) noexcept
+{
+    if (line.empty() || numSamples <= 0)
+        return;
+
+    // Only the last line.size() samples stay in the line.
+    const auto length = line.size();
+    const auto count = static_cast<size_t> (numSamples);
+    const auto skipped = count > length ? count - length : 0;
+    position = (position + skipped) % length;
+
+    for (auto i = skipped; i < count; ++i)
+    {
+        line[position] = samples[i];
+
+        if (++position == length)
+            position = 0;
+    }
+}
+
 template <typename Sample>
 void SampleDelay::processSamples (Sample* samples, int numSamples) noexcept
 {

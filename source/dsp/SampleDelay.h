@@ -11,6 +11,10 @@ public:
     void prepare (int delaySamples);
     void clear();
 
+    /** Takes numSamples samples into the line without giving any out, so that a later
+        process() continues from them. */
+    void push (const float* samples, int numSamples) noexcept;
+
     /** Delays numSamples samples in place. */
     void process (float* samples, int numSamples) noexcept;
     void process (double* samples, int numSamples) noexcept;

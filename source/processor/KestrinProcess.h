@@ -355,6 +355,7 @@ private:
     void setLineImpulses (int line, const juce::Array<CabInfo>& impulses);
     /** The destination of a line copy waits for the source's unresolved reference, not its own. */
     void copyPendingReference (int source, int destination);
+    void dropPendingReference (int line);
     int resolveLine (int line) const;
     void createInstanceModules (int line);
     std::unique_ptr<KestrinSimulationHP> createSimulation (int line);
@@ -441,6 +442,7 @@ private:
     std::array<float, numLineRows> mClipboard {};
     juce::Array<CabInfo> mClipboardImpulses;
     CabListEntry mClipboardEntry;
+    juce::String mClipboardReference;   // the copied line's cabinet reference that waited for the library
     bool mClipboardFilled = false;
     AsyncEventHandler mEvents;
 

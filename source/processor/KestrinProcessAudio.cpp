@@ -193,6 +193,11 @@ void KestrinProcess::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     if (! buffer.hasBeenCleared())
         copyMonoInputToRight (buffer);
 
+    // The bypass delay follows the input while processing, so a switch to bypass carries on
+    // from the latest input instead of what it held when it was bypassed last.
+    for (int channel = 0; channel < juce::jmin (2, buffer.getNumChannels()); ++channel)
+        mBypassDelay[(size_t) channel].push (buffer.getReadPointer (channel), n);
+
     buffer.setNotClear();
     mProcessingStarted = true;
 

@@ -244,15 +244,21 @@ void KestrinProcess::mixLine (const juce::AudioBuffer<float>& buffer, int n, int
     const bool solo = hostRow (line, rowChannelSolo) != 0.0f;
     const bool mute = hostRow (line, rowChannelMute) != 0.0f;
     const bool audible = anySolo ? solo : ! mute;
-    const bool audibleChanged = audible != mInstanceAudible[index];
+    const bool wasAudible = mInstanceAudible[index];
     mInstanceAudible[index] = audible;
 
-    if (! audible && ! audibleChanged)
+    // The line is heard while it is on and audible; a block where either changes fades
+    // between what was heard and what is heard, so a line switched on as it becomes
+    // inaudible (or off as it becomes audible) stays silent.
+    const bool wasHeard = (onChanged ? ! on : on) && wasAudible;
+    const bool heard = on && audible;
+
+    if (! wasHeard && ! heard)
         return;
 
     const bool stereo = buffer.getNumChannels() >= 2;
     const auto& gains = lineMixGains (line);
-    const bool ramped = onChanged || audibleChanged;
+    const bool ramped = wasHeard != heard;
     const float* samples = mLineBuffers.getReadPointer (line);
     auto& remembered = line % 2 == 0 ? mPreviousLeftGain[index] : mPreviousRightGain[index];
 
@@ -289,13 +295,11 @@ void KestrinProcess::mixLine (const juce::AudioBuffer<float>& buffer, int n, int
         remembered = gains.volume;
     }
 
-    const bool fadeIn = onChanged ? on : audible;
-
     for (int channel = 0; channel < (stereo ? 2 : 1); ++channel)
     {
         if (ramped)
             mMixBuffer.addFromWithRamp (channel, 0, mChainBuffer.getReadPointer (channel), n,
-                                        fadeIn ? 0.0f : 1.0f, fadeIn ? 1.0f : 0.0f);
+                                        heard ? 0.0f : 1.0f, heard ? 1.0f : 0.0f);
         else
             mMixBuffer.addFrom (channel, 0, mChainBuffer, channel, 0, n);
     }

@@ -1,5 +1,7 @@
 #include "processor/KestrinProcess.h"
 
+#include "dsp/KestrinSimulationHP.h"
+
 namespace
 {
 constexpr int numPairs = maxInstances / 2;
@@ -43,8 +45,22 @@ void KestrinProcess::addInstance()
 {
     const int line = getNumInstances();
 
+    // A slot that was given up keeps nothing of its earlier use: no impulses of its own,
+    // no cabinet entry and no reference still waiting for the library.
+    setLineImpulses (line, {});
+    dropPendingReference (line);
+    setSelectedEntry (line, {});
+
     initialiseInstance (line);
-    prepareInstanceModules (line);
+
+    // Before the first prepare there is no rate to prepare at; prepareToPlay prepares every
+    // line. The line's cabinet and microphone records follow its row 10 all the same.
+    if (mPreparedSampleRate.load() > 0)
+        prepareInstanceModules (line);
+    else
+        mModules[(size_t) line].simulation->selectCabinet();
+
+    syncInstanceEntry (line);
 
     const juce::ScopedLock lock (getCallbackLock());
     storeHostValue (hostIndex (line, rowChannelOnOff), 0.0f);
@@ -109,6 +125,13 @@ void KestrinProcess::copyInstanceToClipboard (int line)
 
     mClipboardImpulses = getLineImpulses (line);
     mClipboardEntry = mSelectedEntries[(size_t) line];
+    mClipboardReference = {};
+    {
+        const std::lock_guard<std::mutex> lock (mReferenceLock);
+        for (const auto& [pendingLine, reference] : mPendingReferences)
+            if (pendingLine == line)
+                mClipboardReference = reference;
+    }
     mClipboardFilled = true;
 }
 
@@ -123,6 +146,14 @@ void KestrinProcess::pasteInstance (int line)
         applyParameter (hostIndex (line, row), mClipboard[(size_t) (row - firstLineRow)]);
 
     setInstanceCabEntry (mClipboardEntry, line);
+
+    // A cabinet the copied line was still waiting for: the pasted line waits for it too, or
+    // loads it now that the library is there.
+    dropPendingReference (line);
+
+    if (mClipboardReference.isNotEmpty())
+        loadInstanceCabinet (line, mClipboardReference,
+                             mClipboardReference.endsWith (cabinetDataExtension));
 }
 
 juce::Array<CabInfo> KestrinProcess::getLineImpulses (int line) const
@@ -137,12 +168,19 @@ void KestrinProcess::setLineImpulses (int line, const juce::Array<CabInfo>& impu
     mUserImpulseFolder.setList (line, impulses);
 }
 
+void KestrinProcess::dropPendingReference (int line)
+{
+    const std::lock_guard<std::mutex> lock (mReferenceLock);
+    mPendingReferences.removeIf ([line] (const auto& pending) { return pending.first == line; });
+}
+
 void KestrinProcess::copyPendingReference (int source, int destination)
 {
     if (source == destination)
         return;
 
-    mPendingReferences.removeIf ([destination] (const auto& pending) { return pending.first == destination; });
+    dropPendingReference (destination);
+    const std::lock_guard<std::mutex> lock (mReferenceLock);
 
     for (int i = mPendingReferences.size(); --i >= 0;)
         if (mPendingReferences.getReference (i).first == source)
@@ -179,6 +217,10 @@ void KestrinProcess::resetInstancePair (int pair)
         applyParameter (hostIndex (even, row), evenValue);
         applyParameter (hostIndex (odd, row), oddValue);
     }
+
+    // The default cabinet replaces any cabinet the lines still wait for.
+    dropPendingReference (even);
+    dropPendingReference (odd);
 }
 
 void KestrinProcess::setPowerAmpLinked (bool linked, bool resend)

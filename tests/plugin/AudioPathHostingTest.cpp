@@ -105,6 +105,36 @@ TEST_F (PluginTest, BypassIsDelayedByTheLatency)
     }
 }
 
+TEST_F (PluginTest, BypassCarriesOnFromTheLatestInput)
+{
+    constexpr int n = 256;
+
+    for (const auto rate : { 48000.0, 192000.0 })
+    {
+        host().prepare (rate, n);
+        const auto input = rampSignal (n);
+
+        for (int block = 0; block < 2; ++block)
+        {
+            auto processed = input;
+            host().process (processed);
+        }
+
+        auto bypassed = input;
+        host().processBypassed (bypassed);
+        const int latency = host().latency();
+        ASSERT_GT (latency, 0);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < n; ++i)
+            {
+                const int source = i < latency ? n - latency + i : i - latency;
+                ASSERT_EQ (bypassed.getSample (channel, i), input.getSample (channel, source))
+                    << "rate " << rate << ", channel " << channel << ", sample " << i;
+            }
+    }
+}
+
 TEST_F (PluginTest, OutputLevelRampsOverExactlyOneBlock)
 {
     constexpr int n = 128;

@@ -129,3 +129,31 @@ TEST_F (MixerTest, SwitchingALineOffFadesItOverOneBlock)
     expectScaled (off[2], 0, reference[2], 0, [] (int i) { return 1.0f - (float) i / (float) blockSize; });
     expectScaled (off[3], 0, reference[3], 0, [] (int) { return 0.0f; });
 }
+
+TEST_F (MixerTest, ALineSwitchedAsItTurnsInaudibleOrAudibleStaysSilent)
+{
+    constexpr int rowOnOff = 68;
+
+    struct Case
+    {
+        const char* name;
+        Change before, atBlock2;
+    };
+
+    const Case cases[] = {
+        { "switched on as it is muted", [] (auto& h) { h.setValue (line1 + rowOnOff, 0.0f); },
+          [] (auto& h) { h.setValue (line1 + rowOnOff, 1.0f); h.setValue (line1 + rowMute, 1.0f); } },
+        { "switched on as another line is soloed", [] (auto& h) { h.setValue (line1 + rowOnOff, 0.0f); },
+          [] (auto& h) { h.setValue (line1 + rowOnOff, 1.0f); h.setValue (line0 + rowSolo, 1.0f); } },
+        { "switched off as it is unmuted", [] (auto& h) { h.setValue (line1 + rowMute, 1.0f); },
+          [] (auto& h) { h.setValue (line1 + rowOnOff, 0.0f); h.setValue (line1 + rowMute, 0.0f); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto blocks = run (c.before, c.atBlock2);
+
+        for (int block = 1; block < 4; ++block)
+            EXPECT_EQ (blocks[(size_t) block].getMagnitude (1, 0, blockSize), 0.0f) << c.name << ", block " << block;
+    }
+}

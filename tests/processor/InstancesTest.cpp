@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "library/LibraryRead.h"
 #include "processor/KestrinProcess.h"
+#include "support/AudioFixtures.h"
+#include "support/TemporaryFolder.h"
 
 namespace
 {
@@ -21,6 +24,46 @@ protected:
     float value (int line, int row) { return processor.getParameter (index (line, row)); }
     void set (int line, int row, float v) { processor.setParameter (index (line, row), v); }
 };
+}
+
+TEST_F (InstancesTest, ALineAddedAgainKeepsNothingOfItsEarlierCabinet)
+{
+    kestrin::test::letLibraryArrive();
+    const kestrin::test::TemporaryFolder folder;
+    const auto impulse = folder.file ("Earlier Room.wav");
+    kestrin::test::writeImpulseWav (impulse);
+
+    processor.setNumInstances (4, false);
+    processor.loadInstanceCabinet (3, impulse.getFullPathName(), false);
+    ASSERT_EQ (processor.getInstanceCabEntry (3).name, "Earlier Room");
+    ASSERT_EQ (processor.getLineImpulseCount (3), 1);
+
+    processor.setNumInstances (2, false);
+    processor.setNumInstances (4, false);
+
+    CabInfo first;
+    ASSERT_TRUE (processor.getLibraryCabinet (0, first));
+    EXPECT_EQ (processor.getLineImpulseCount (3), 0);
+    EXPECT_EQ (processor.getInstanceCabEntry (3).name, first.name);
+    EXPECT_TRUE (processor.getCabinetReference (3).endsWith (first.name + ".vlm")) << processor.getCabinetReference (3);
+}
+
+TEST_F (InstancesTest, ACabinetStillAwaitedFollowsPastesAndGivesWayToAReset)
+{
+    kestrin::test::letLibraryArrive();
+    const auto defaultReference = processor.getCabinetReference (0);
+    CblListThread::getInstance()->stop();   // the library read has not finished yet
+    const auto reference = kestrin::test::temporaryDataRoot().getChildFile ("Later 2x12.vlm").getFullPathName();
+
+    processor.loadInstanceCabinet (0, reference, true);
+    ASSERT_EQ (processor.getCabinetReference (0), reference);
+
+    processor.copyInstanceToClipboard (0);
+    processor.pasteInstance (1);
+    EXPECT_EQ (processor.getCabinetReference (1), reference) << "pasted";
+
+    processor.resetInstancePair (0);
+    EXPECT_EQ (processor.getCabinetReference (0), defaultReference) << "reset";
 }
 
 TEST_F (InstancesTest, LineCountIsClampedToOneAndTwenty)

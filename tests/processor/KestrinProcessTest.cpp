@@ -3,6 +3,8 @@
 #include "foundation/TraceLog.h"
 #include "processor/KestrinProcess.h"
 
+#include <cmath>
+
 TEST (KestrinProcess, BlocksAreSilentUntilPrepared)
 {
     KestrinProcess processor;
@@ -74,4 +76,37 @@ TEST (KestrinProcess, OnlyMonoOrStereoInputToStereoOutput)
     EXPECT_TRUE (processor.checkBusesLayoutSupported (layout (Set::stereo(), Set::stereo())));
     EXPECT_FALSE (processor.checkBusesLayoutSupported (layout (Set::stereo(), Set::mono())));
     EXPECT_FALSE (processor.checkBusesLayoutSupported (layout (Set::create5point1(), Set::stereo())));
+}
+
+TEST (KestrinProcess, LinesAddedBeforeTheFirstPrepareReportNoFailure)
+{
+    KestrinProcess processor;
+    processor.setQuilletMode (false, false);
+    const auto logged = getTraceLogText().length();
+
+    processor.setNumInstances (4, false);
+    processor.setParameter (70 * 2 + rowChannelOnOff, 1.0f);
+    const auto added = getTraceLogText().substring (logged);
+    EXPECT_FALSE (added.containsIgnoreCase ("rate")) << added;
+    EXPECT_TRUE (processor.getMicRecord (2, 0).name.isNotEmpty()) << "the added line's cabinet is chosen";
+
+    // Preparing hands every line its rate: the added line plays.
+    processor.setPlayConfigDetails (2, 2, 96000.0, 256);
+    processor.prepareToPlay (96000.0, 256);
+    processor.setParameter (rowChannelOnOff, 0.0f);
+    processor.setParameter (70 + rowChannelOnOff, 0.0f);
+    juce::MidiBuffer midi;
+    float heard = 0.0f;
+
+    for (int block = 0; block < 8; ++block)
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        buffer.clear();
+        for (int i = 0; i < 256; ++i)
+            buffer.setSample (0, i, 0.3f * std::sin (0.05f * (float) i));
+        processor.processBlock (buffer, midi);
+        EXPECT_TRUE (std::isfinite (buffer.getMagnitude (0, 256)));
+        heard = buffer.getMagnitude (0, 0, 256);
+    }
+    EXPECT_GT (heard, 1.0e-3f);
 }
