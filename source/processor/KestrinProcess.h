@@ -336,6 +336,9 @@ private:
     void setSelectedEntry (int line, const CabListEntry& entry);
     /** The entry a line's row 10 selects; an invalid entry when it names nothing. */
     CabListEntry entryForCabinetRow (int line) const;
+    /** The filter thread's entry of a library cabinet; an invalid entry when it lists none. */
+    CabListEntry listedCabinetEntry (int libraryIndex, const juce::String& name);
+    bool selectedEntryMatchesRow (int line) const;
     void copyLogFileTo (const juce::File& logFile, const juce::File& target) const;
     void fillMicRecords (int line, const CabInfo& cabinet);
     int findLibraryCabinet (const juce::String& name) const;

@@ -45,6 +45,7 @@ void KestrinProcess::addInstance()
 
     initialiseInstance (line);
     prepareInstanceModules (line);
+    syncInstanceEntry (line);
 
     const juce::ScopedLock lock (getCallbackLock());
     storeHostValue (hostIndex (line, rowChannelOnOff), 0.0f);
