@@ -501,6 +501,8 @@ private:
     std::array<std::array<MicRecord, numMicrophones>, maxInstances> mMicRecords;
     std::array<CabListEntry, maxInstances> mSelectedEntries;
     juce::Array<CabinetWarning> mWarnings;
+    // A state that a host restores on a thread of its own queues warnings while the editors read them.
+    mutable std::mutex mWarningLock;
     juce::Array<std::pair<int, juce::String>> mPendingReferences;
     // Held while the message thread changes what getCabinetReference reads (the
     // selected entries, the pending references and the cabinets' names): a host

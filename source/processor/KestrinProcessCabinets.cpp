@@ -248,7 +248,11 @@ int KestrinProcess::addUserImpulse (int line, const juce::File& file)
 
 void KestrinProcess::queueCabinetWarning (const juce::String& name, int kind)
 {
-    mWarnings.add ({ name, kind });
+    {
+        const std::lock_guard<std::mutex> lock (mWarningLock);
+        mWarnings.add ({ name, kind });
+    }
+
     traceLog ("Warning 804 %s", getCabinetWarningText ({ name, kind }).trim().toRawUTF8());
 }
 
@@ -458,16 +462,19 @@ juce::String KestrinProcess::getCabinetWarningText (const CabinetWarning& warnin
 
 CabinetWarning KestrinProcess::getFirstCabinetWarning() const
 {
+    const std::lock_guard<std::mutex> lock (mWarningLock);
     return mWarnings.isEmpty() ? CabinetWarning { {}, 0 } : mWarnings.getFirst();
 }
 
 void KestrinProcess::popCabinetWarning()
 {
+    const std::lock_guard<std::mutex> lock (mWarningLock);
     if (! mWarnings.isEmpty())
         mWarnings.remove (0);
 }
 
 void KestrinProcess::clearCabinetWarnings()
 {
-    mWarnings.clearQuick();
+    const std::lock_guard<std::mutex> lock (mWarningLock);
+    mWarnings.clear();
 }

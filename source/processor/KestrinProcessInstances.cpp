@@ -143,6 +143,7 @@ void KestrinProcess::copyPendingReference (int source, int destination)
     if (source == destination)
         return;
 
+    const std::lock_guard<std::mutex> lock (mReferenceLock);   // a host saves its state from its own thread
     mPendingReferences.removeIf ([destination] (const auto& pending) { return pending.first == destination; });
 
     for (int i = mPendingReferences.size(); --i >= 0;)
