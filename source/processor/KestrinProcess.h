@@ -288,6 +288,8 @@ private:
     void createParameterObjects();
     void setParameterDefaults();
     void storeHostValue (int index, float value);
+    /** Lock-free: the processor's timer tells the host the index's value. */
+    void flagHostValueChanged (int index);
     void notifyHostOfChangedValues();
     void applyGlobalParameter (int index, float value);
     void applyRoomPresets (int line, float value);
