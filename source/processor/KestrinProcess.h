@@ -291,6 +291,8 @@ private:
     void createParameterObjects();
     void setParameterDefaults();
     void storeHostValue (int index, float value);
+    /** Lock-free: the processor's timer tells the host the index's value. */
+    void flagHostValueChanged (int index);
     void notifyHostOfChangedValues();
     void applyGlobalParameter (int index, float value);
     void applyRoomPresets (int line, float value);
@@ -341,6 +343,9 @@ private:
     CabListEntry entryForCabinetRow (int line) const;
     /** The data file of a library entry (empty for a built-in cabinet) or a user impulse's path. */
     juce::String selectedFilePath (const CabListEntry& entry) const;
+    /** The filter thread's entry of a library cabinet; an invalid entry when it lists none. */
+    CabListEntry listedCabinetEntry (int libraryIndex, const juce::String& name);
+    bool selectedEntryMatchesRow (int line) const;
     void copyLogFileTo (const juce::File& logFile, const juce::File& target) const;
     void fillMicRecords (int line, const CabInfo& cabinet);
     int findLibraryCabinet (const juce::String& name) const;
@@ -505,6 +510,8 @@ private:
     std::array<std::array<MicRecord, numMicrophones>, maxInstances> mMicRecords;
     std::array<CabListEntry, maxInstances> mSelectedEntries;
     juce::Array<CabinetWarning> mWarnings;
+    // A state that a host restores on a thread of its own queues warnings while the editors read them.
+    mutable std::mutex mWarningLock;
     juce::Array<std::pair<int, juce::String>> mPendingReferences;
     // Held while the message thread changes what getCabinetReference reads (the
     // selected entries, the pending references and the cabinets' names): a host

@@ -142,7 +142,8 @@ void KestrinProcess::handSimulationRow (int line, int row)
     if (auto& simulation = mModules[(size_t) line].simulation)
         simulation->parameterChanged (row);
 
-    if (row == rowMikingCabinet)
+    // The entry a menu chose (with its favourite mark and picture) stays while it names the row's cabinet.
+    if (row == rowMikingCabinet && ! selectedEntryMatchesRow (line))
         syncInstanceEntry (line);
 }
 
@@ -240,7 +241,11 @@ int KestrinProcess::addUserImpulse (int line, const juce::File& file)
 
 void KestrinProcess::queueCabinetWarning (const juce::String& name, int kind)
 {
-    mWarnings.add ({ name, kind });
+    {
+        const std::lock_guard<std::mutex> lock (mWarningLock);
+        mWarnings.add ({ name, kind });
+    }
+
     traceLog ("Warning 804 %s", getCabinetWarningText ({ name, kind }).trim().toRawUTF8());
 }
 
@@ -312,10 +317,42 @@ void KestrinProcess::resolvePendingReferences()
 
 void KestrinProcess::syncInstanceEntry (int line)
 {
-    const auto entry = entryForCabinetRow (line);
+    auto entry = entryForCabinetRow (line);
 
-    if (entry.valid)
-        setSelectedEntry (line, entry);
+    if (! entry.valid)
+        return;
+
+    if (entry.isCabinet)
+        if (const auto listed = listedCabinetEntry (entry.libraryIndex, entry.name); listed.valid)
+            entry = listed;
+
+    setSelectedEntry (line, entry);
+}
+
+CabListEntry KestrinProcess::listedCabinetEntry (int libraryIndex, const juce::String& name)
+{
+    auto lists = mFilterThread.getLockedLists();
+
+    for (const auto& entry : *lists.allEntries)
+        if (entry.isCabinet && entry.location == 0 && entry.libraryIndex == libraryIndex && entry.name == name)
+            return entry;
+
+    return {};
+}
+
+bool KestrinProcess::selectedEntryMatchesRow (int line) const
+{
+    const auto row = entryForCabinetRow (line);
+    const auto& selected = mSelectedEntries[(size_t) line];
+
+    if (! row.valid)
+        return true;   // a number past both lists leaves the line as it was
+
+    if (! selected.valid || selected.isCabinet != row.isCabinet)
+        return false;
+
+    return row.isCabinet ? selected.libraryIndex == row.libraryIndex && selected.name == row.name
+                         : selected.path == row.path;
 }
 
 CabListEntry KestrinProcess::entryForCabinetRow (int line) const
@@ -418,16 +455,19 @@ juce::String KestrinProcess::getCabinetWarningText (const CabinetWarning& warnin
 
 CabinetWarning KestrinProcess::getFirstCabinetWarning() const
 {
+    const std::lock_guard<std::mutex> lock (mWarningLock);
     return mWarnings.isEmpty() ? CabinetWarning { {}, 0 } : mWarnings.getFirst();
 }
 
 void KestrinProcess::popCabinetWarning()
 {
+    const std::lock_guard<std::mutex> lock (mWarningLock);
     if (! mWarnings.isEmpty())
         mWarnings.remove (0);
 }
 
 void KestrinProcess::clearCabinetWarnings()
 {
-    mWarnings.clearQuick();
+    const std::lock_guard<std::mutex> lock (mWarningLock);
+    mWarnings.clear();
 }

@@ -215,6 +215,13 @@ void KestrinProcess::setParameter (int index, float value)
     if (! juce::isPositiveAndBelow (index, numHostParameters))
         return;
 
+    if (! std::isfinite (value))
+    {
+        traceLog ("Err 808 setParameter %d: the value is not a finite number; the parameter keeps its value", index);
+        flagHostValueChanged (index);   // the host learns the value kept
+        return;
+    }
+
     applyParameter (index, value);
 
     const auto [line, row] = splitHostIndex (index);
@@ -249,6 +256,11 @@ void KestrinProcess::storeHostValue (int index, float value)
     if (mHostValues[(size_t) index].exchange (value, std::memory_order_relaxed) == value || index == hostWriteIndex)
         return;
 
+    flagHostValueChanged (index);
+}
+
+void KestrinProcess::flagHostValueChanged (int index)
+{
     mHostValueChanged[(size_t) index].store (true, std::memory_order_relaxed);
     mAnyHostValueChanged.store (true, std::memory_order_release);
 }

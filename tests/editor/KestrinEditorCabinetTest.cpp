@@ -270,3 +270,53 @@ TEST_F (CabinetMenuTest, AUserImpulseChosenOnALinkedPairIsInBothLinesOwnImpulses
         EXPECT_EQ (processor.getInstanceCabEntry (line).path, entry.path) << line;
     }
 }
+
+// A favourite cabinet chosen again, from the menu or through its row by the host, shows as a
+// favourite and keeps the list's entry (its picture and place in the list).
+TEST_F (CabinetMenuTest, AFavouriteChosenAgainShowsAsAFavourite)
+{
+    auto& p = openPanel();
+    auto& favourite = dynamic_cast<KestrinDrawableButton&> (find ("Add Remove Fav Button"));
+    const auto favouredIndex = processor.getInstanceCabEntry (0).libraryIndex;
+    mouse.click (mouse.centreOf (favourite));
+    ASSERT_TRUE (processor.getInstanceCabEntry (0).favourite);
+
+    auto listed = [this] (int libraryIndex)
+    {
+        auto lists = processor.getFilterThread().getLockedLists();
+        for (const auto& e : *lists.allEntries)
+            if (e.isCabinet && e.libraryIndex == libraryIndex)
+                return e;
+        return CabListEntry();
+    };
+
+    struct Choice
+    {
+        const char* how;
+        std::function<void (int libraryIndex)> choose;
+    };
+
+    const Choice choices[] = {
+        { "menu", [&] (int index) { p.selectCabinetEntry (listed (index)); } },
+        { "host row", [&] (int index) { setHost (10, 0.001f * (float) index); } },
+    };
+
+    for (const auto& choice : choices)
+    {
+        choice.choose (1 - favouredIndex);
+        choice.choose (favouredIndex);
+        p.setCabinetRefreshPending (true);
+        tick();
+
+        const auto entry = processor.getInstanceCabEntry (0);
+        ASSERT_TRUE (listed (favouredIndex).favourite) << choice.how;
+        EXPECT_TRUE (entry.favourite) << choice.how;
+        EXPECT_EQ (entry.listIndex, listed (favouredIndex).listIndex) << choice.how;
+        EXPECT_TRUE (entry.picture.isValid()) << choice.how;
+        EXPECT_TRUE (favourite.getToggleState()) << choice.how;
+        EXPECT_EQ (favourite.getTooltip(), "Remove from favorites") << choice.how;
+    }
+
+    mouse.click (mouse.centreOf (favourite));
+    EXPECT_FALSE (favourite.getToggleState());
+}

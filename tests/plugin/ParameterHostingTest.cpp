@@ -1,5 +1,7 @@
 #include "plugin/PluginFixture.h"
 
+#include <map>
+
 namespace
 {
 struct NameCase
@@ -143,4 +145,34 @@ TEST_F (PluginTest, RoomPresetsReachTheHost)
     EXPECT_NEAR (host().value (37), 0.64f, 1.0e-6f);
     EXPECT_NEAR (host().value (38), 0.26f, 1.0e-6f);
     EXPECT_NEAR (host().value (39), 0.50f, 1.0e-6f);
+}
+
+// A host that writes a value that is not a number leaves the parameter as it was, with a
+// logged error: the sound is the same as without the write.
+TEST_F (PluginTest, ANonFiniteHostValueIsRefusedAndLogged)
+{
+    const auto input = makeSine (220.0f, 0.5f, 16 * defaultBlockSize);
+    processSilence (40);   // the default cabinets' impulses are in place
+    const auto reference = processBlocks (input);
+
+    reload (defaultRate);
+    processSilence (40);
+    const int indexes[] = { 0, 1, 5, 12, 19, 36, 71, 72, 70 + 10 };
+    std::map<int, float> before;
+    for (const auto index : indexes)
+    {
+        before[index] = host().value (index);
+        host().setValue (index, std::numeric_limits<float>::quiet_NaN());
+    }
+
+    host().pumpMessages (200);
+    for (const auto index : indexes)
+        EXPECT_EQ (host().value (index), before[index]) << "index " << index << ": the host is told the value kept";
+
+    const auto output = processBlocks (input);
+    ASSERT_TRUE (allFinite (output));
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < output.getNumSamples(); ++i)
+            ASSERT_EQ (output.getSample (channel, i), reference.getSample (channel, i)) << "channel " << channel << " sample " << i;
+    EXPECT_TRUE (readPluginLog().contains ("Err 808 setParameter 71: the value is not a finite number"));
 }

@@ -203,3 +203,36 @@ TEST_F (CabinetSelectionTest, ACabinetChosenByItsRowCarriesItsDescriptionAndStud
     EXPECT_EQ (entry.description, cabinet.description);
     EXPECT_EQ (entry.studio, cabinet.studio);
 }
+
+// A line given up and added again starts at its defaults: it shows, plays and saves the
+// first library cabinet, not the user impulse it had before.
+TEST_F (CabinetSelectionTest, ALineAddedAgainShowsAndSavesItsDefaultCabinet)
+{
+    kestrin::test::letLibraryArrive();
+    const auto path = writeImpulseFile ("given-up.wav").getFullPathName();
+    processor.setNumInstances (3, false);
+    processor.prepareToPlay (48000.0, 256);
+    processor.loadInstanceCabinet (2, path, false);
+    kestrin::test::dispatchPendingMessages();
+    ASSERT_EQ (processor.getCabinetReference (2), path);
+
+    processor.setNumInstances (2, false);
+    juce::AudioBuffer<float> block (2, 256);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 2; ++i)
+        processor.processBlock (block, midi);   // the line fades out and is given up
+    kestrin::test::dispatchPendingMessages();
+    processor.setNumInstances (3, false);
+
+    const auto first = gaBuiltInCabinets.getReference (0).name;
+    EXPECT_EQ (processor.getParameterText (2 * 70 + 10), first);
+    EXPECT_EQ (processor.getInstanceCabEntry (2).name, first);
+    EXPECT_TRUE (processor.getInstanceCabEntry (2).isCabinet);
+
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    KestrinProcess restored;
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (restored.getCabinetReference (2), processor.getCabinetReference (2));
+    EXPECT_TRUE (restored.getCabinetReference (2).endsWith (first + ".vlm")) << restored.getCabinetReference (2);
+}

@@ -73,3 +73,77 @@ TEST (HostThreads, ACabinetChosenOnAHostThreadIsWhatAnImmediateSaveKeeps)
     EXPECT_TRUE (kestrin::test::dispatchMessagesUntil ([&] { return processor.getInstanceCabEntry (1).name == chosen; }));
     EXPECT_TRUE (processor.getCabinetReference (1).endsWith (expected)) << processor.getCabinetReference (1);
 }
+
+// A project restored on a host thread queues its cabinet warnings while the editors' timers
+// read and close them on the message thread: every warning arrives once, whole.
+TEST (HostThreads, WarningsOfARestoreOnAHostThreadReachTheEditorsWhole)
+{
+    const auto impulse = kestrin::test::temporaryDataRoot().getChildFile ("gone.wav");
+    kestrin::test::writeImpulseWav (impulse);
+    const auto path = impulse.getFullPathName();
+
+    juce::MemoryBlock saved;
+    {
+        KestrinProcess source;
+        source.loadInstanceCabinet (1, path, false);
+        source.getStateInformation (saved);
+    }
+    impulse.deleteFile();
+
+    KestrinProcess processor;
+    constexpr int rounds = 8;
+    std::atomic<bool> hostDone { false };
+
+    std::thread host ([&] {
+        for (int round = 0; round < rounds; ++round)
+            processor.setStateInformation (saved.getData(), (int) saved.getSize());
+        hostDone = true;
+    });
+
+    int shown = 0;
+    auto showWarnings = [&] {
+        for (auto warning = processor.getFirstCabinetWarning(); warning.kind != 0; warning = processor.getFirstCabinetWarning())
+        {
+            EXPECT_EQ (warning.kind, 1);
+            EXPECT_EQ (warning.name, path);
+            processor.popCabinetWarning();
+            ++shown;
+        }
+    };
+
+    const auto finished = kestrin::test::dispatchMessagesUntil ([&] { showWarnings(); return hostDone.load(); }, 60000);
+    host.join();
+    ASSERT_TRUE (finished);
+    showWarnings();
+    EXPECT_EQ (shown, rounds);
+}
+
+// A line copied on the message thread while the host saves from its own thread takes over
+// the source's reference that still waits for the library; the saves always read whole lists.
+TEST (HostThreads, ACopiedPendingReferenceIsSavedWhileTheHostSaves)
+{
+    KestrinProcess processor;
+    const juce::String reference ("/elsewhere/Cab Waiting.vlm");
+    processor.loadInstanceCabinet (0, reference, true);   // the library is being read: it waits
+    ASSERT_EQ (processor.getCabinetReference (0), reference);
+
+    std::atomic<bool> copying { true };
+    std::thread host ([&] {
+        while (copying)
+        {
+            juce::MemoryBlock state;
+            processor.getStateInformation (state);
+        }
+    });
+
+    for (int round = 0; round < 50; ++round)
+    {
+        processor.copyInstance (0, 1, true);
+        processor.copyInstance (1, 0, true);
+    }
+
+    copying = false;
+    host.join();
+    EXPECT_EQ (processor.getCabinetReference (0), reference);
+    EXPECT_EQ (processor.getCabinetReference (1), reference);
+}
