@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace user_impulse
 {
@@ -62,6 +63,42 @@ std::unique_ptr<juce::AudioFormat> formatForExtension (const juce::File& file)
     if (extension == ".aif" || extension == ".aiff")
         return std::make_unique<juce::AiffAudioFormat>();
     return {};
+}
+
+/** False when a wave file's cue, sampler or instrument chunk declares more bytes than the file
+    holds: the framework's reader allocates such a chunk's declared size (up to 4 GiB) before it
+    reads it. Other chunks may run past the end (a sound chunk whose writer left its size open);
+    the walk ends there. Leaves the stream at its start. */
+bool metadataChunksFitTheFile (juce::InputStream& in)
+{
+    const auto size = in.getTotalLength();
+    char id[4] = {};
+    bool fits = true;
+
+    if (in.read (id, 4) == 4 && (std::memcmp (id, "RIFF", 4) == 0 || std::memcmp (id, "RF64", 4) == 0))
+    {
+        // The reader walks the chunks up to the end the header declares.
+        const auto end = std::min (size, 8 + static_cast<juce::int64> (static_cast<juce::uint32> (in.readInt())));
+
+        for (juce::int64 position = 12; position + 8 <= end;)
+        {
+            in.setPosition (position);
+            in.read (id, 4);
+            const auto length = static_cast<juce::int64> (static_cast<juce::uint32> (in.readInt()));
+
+            if (position + 8 + length > size)
+            {
+                fits = ! (std::memcmp (id, "cue ", 4) == 0 || std::memcmp (id, "smpl", 4) == 0
+                          || std::memcmp (id, "inst", 4) == 0 || std::memcmp (id, "INST", 4) == 0);
+                break;
+            }
+
+            position += 8 + length + (length & 1);
+        }
+    }
+
+    in.setPosition (0);
+    return fits;
 }
 
 /** Frames a file of fileSize bytes can hold at most, whatever its header claims. */
@@ -167,6 +204,13 @@ bool readUserImpulseFile (Resampler& resampler, const juce::File& file, Impulse&
     auto stream = openOutsideFile (file, "User impulse");
     if (stream == nullptr)
         return false;
+
+    if (! metadataChunksFitTheFile (*stream))
+    {
+        traceLog ("User impulse refused: a chunk of its header declares more bytes than the file holds: %s",
+                  file.getFullPathName().toRawUTF8());
+        return false;
+    }
 
     const auto fileSize = stream->getTotalLength();
     const std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true));

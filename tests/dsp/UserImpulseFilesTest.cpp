@@ -413,3 +413,47 @@ TEST (UserImpulseAudioFiles, FramesTheReadersCannotStepThroughAreRefused)
         }
     }
 }
+
+// A wave file whose cue, sampler or instrument chunk declares more bytes than the file holds is
+// refused before the framework's reader allocates the declared size; other chunks that run past
+// the end (a sound chunk of open size) leave the file readable.
+TEST (UserImpulseAudioFiles, AMetadataChunkLargerThanTheFileIsRefused)
+{
+    const struct
+    {
+        const char* id;
+        juce::uint32 length;
+        int result;
+    } cases[] = {
+        { "cue ", 0xfffffff0u, 2 },
+        { "smpl", 0x7fffffffu, 2 },
+        { "inst", 100000u, 2 },
+        { "LIST", 0xfffffff0u, 0 },
+        { "cue ", 4u, 0 },
+    };
+
+    TempFolder folder;
+    for (const auto& c : cases)
+    {
+        const auto file = folder.file ("chunk.wav");
+        ASSERT_TRUE (writeAudioFile (file, { std::vector<float> (4000, 0.25f) }, 48000.0, 16));
+        {
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (out.openedOk());
+            out.setPosition (out.getFile().getSize());
+            out.write (c.id, 4);
+            out.writeInt (static_cast<int> (c.length));
+            out.writeInt (0);
+            const auto riffLength = static_cast<int> (out.getPosition() - 8);
+            out.setPosition (4);
+            out.writeInt (riffLength);
+        }
+
+        user_impulse::Impulse impulse {};
+        impulse.fill (0.5f);
+        const auto mark = getTraceLogText().length();
+        EXPECT_EQ (user_impulse::loadAudioImpulseFile (file, 48000, impulse_alignment::original, impulse, neverStop), c.result)
+            << c.id << " " << c.length;
+        EXPECT_EQ (getTraceLogText().substring (mark).contains ("declares more bytes than the file holds"), c.result != 0) << c.id;
+    }
+}
