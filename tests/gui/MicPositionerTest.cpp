@@ -46,6 +46,21 @@ struct Recorder : MicPositioner::Listener
     float distance = -1.0f, center = -1.0f;
 };
 
+/** The positioner at scale 1 filling a 524 x 408 panel, painted off screen. */
+struct PositionerOnPanel
+{
+    PositionerOnPanel()
+    {
+        panel.setSize (524, 408);
+        positioner.mfScale = 1.0f;
+        positioner.setBounds (panel.getLocalBounds());
+        panel.addAndMakeVisible (positioner);
+    }
+
+    juce::Component panel;
+    MicPositioner positioner;
+};
+
 /** The positioner inside a real window, driven through the window's peer. */
 struct PositionerWindow
 {
@@ -179,12 +194,9 @@ TEST (MicPositioner, TheSameCabinetWithOtherGeometryOrPicturesIsLaidOutAndRedraw
     }
 
     // A new picture of the same cabinet reaches the screen through the positioner's buffer.
-    juce::Component panel;
-    panel.setSize (524, 408);
-    MicPositioner positioner;
-    positioner.mfScale = 1.0f;
-    positioner.setBounds (panel.getLocalBounds());
-    panel.addAndMakeVisible (positioner);
+    PositionerOnPanel shown;
+    auto& panel = shown.panel;
+    auto& positioner = shown.positioner;
     positioner.setCabinet (levelCabinet());
     EXPECT_EQ (kestrin::test::paintToImage (panel).getPixelAt (350, 240), juce::Colours::red); // cabinet at (346, 230)
 
@@ -308,12 +320,9 @@ TEST (MicPositioner, TurningTheCabinetRedrawsItsFaceWithOrWithoutAMicrophone)
 
     for (const auto& c : cases)
     {
-        juce::Component panel;
-        panel.setSize (524, 408);
-        MicPositioner positioner;
-        positioner.mfScale = 1.0f;
-        positioner.setBounds (panel.getLocalBounds());
-        panel.addAndMakeVisible (positioner);
+        PositionerOnPanel shown;
+        auto& panel = shown.panel;
+        auto& positioner = shown.positioner;
 
         auto cabinet = levelCabinet();
         cabinet.height = c.height;
