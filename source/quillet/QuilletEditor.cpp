@@ -436,9 +436,13 @@ void QuilletEditor::buildCabinetAndMicrophone (int i)
         mMicImages[2] = get ("quillet_mic_2");
 
         // At the list rows' size the whole picture would show a small microphone over a stand
-        // that disappears on the dark panel.
+        // that disappears on the dark panel: the rows show the microphone alone, without the
+        // end of the boom below its clip.
         for (int k = 0; k < 4; ++k)
-            mMicRowImages[k] = mMicImages[k].getClippedImage ({ 141, 4, 140, 150 });
+        {
+            mMicRowImages[k] = mMicImages[k].getClippedImage ({ 141, 4, 140, 150 }).createCopy();
+            mMicRowImages[k].clear ({ 0, 138, 140, 12 });
+        }
 
         for (int s = 0; s < 2; ++s)
         {
