@@ -343,7 +343,7 @@ CabListEntry KestrinProcess::listedCabinetEntry (int libraryIndex, const juce::S
 bool KestrinProcess::selectedEntryMatchesRow (int line) const
 {
     const auto row = entryForCabinetRow (line);
-    const auto& selected = mSelectedEntries[(size_t) line];
+    const auto selected = getInstanceCabEntry (line);
 
     if (! row.valid)
         return true;   // a number past both lists leaves the line as it was
@@ -390,6 +390,8 @@ CabListEntry KestrinProcess::entryForCabinetRow (int line) const
 
 CabListEntry KestrinProcess::getInstanceCabEntry (int line) const
 {
+    // A host restores and saves on threads of its own while the message thread sets entries.
+    const std::lock_guard<std::mutex> lock (mReferenceLock);
     return mSelectedEntries[(size_t) resolveLine (line)];
 }
 
@@ -441,7 +443,7 @@ juce::String KestrinProcess::getCabinetReference (int line) const
 
 int KestrinProcess::getLineCabinetType (int line) const
 {
-    const auto& entry = mSelectedEntries[(size_t) line];
+    const auto entry = getInstanceCabEntry (line);
     return entry.valid ? juce::jlimit (0, 2, entry.type) : 0;
 }
 

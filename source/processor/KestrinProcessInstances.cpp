@@ -103,7 +103,7 @@ void KestrinProcess::copyInstance (int source, int destination, bool keepLevelAn
         return;
 
     const int lastRow = keepLevelAndPan ? rowChannelSolo : lastLineRow;
-    const auto entry = mSelectedEntries[(size_t) source];
+    const auto entry = getInstanceCabEntry (source);
 
     // Row 10 numbers the line's own impulses too, so the list travels before the rows.
     setLineImpulses (destination, getLineImpulses (source));
@@ -124,7 +124,7 @@ void KestrinProcess::copyInstanceToClipboard (int line)
         mClipboard[(size_t) (row - firstLineRow)] = getHostValue (hostIndex (line, row));
 
     mClipboardImpulses = getLineImpulses (line);
-    mClipboardEntry = mSelectedEntries[(size_t) line];
+    mClipboardEntry = getInstanceCabEntry (line);
     mClipboardReference = {};
     {
         const std::lock_guard<std::mutex> lock (mReferenceLock);

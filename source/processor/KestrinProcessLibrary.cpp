@@ -154,12 +154,16 @@ void KestrinProcess::filterThreadFinished (FilterThread*)
 
     if (mFilterThread.getPassKind() == FilterThread::passFull)
         for (int line = 0; line < getNumInstances(); ++line)
+        {
+            const auto selectedName = getInstanceCabEntry (line).name;
+
             for (const auto& entry : *lists.allEntries)
-                if (entry.name == mSelectedEntries[(size_t) line].name)
+                if (entry.name == selectedName)
                 {
                     setSelectedEntry (line, entry);
                     break;
                 }
+        }
 
     if (editorIsOpen())
         mEvents.postEvent (EventMessage::filterRunFinished, -1);

@@ -5,7 +5,7 @@
 
 PresetHost::CabinetSelection KestrinProcess::getInstanceCabinet (int instance) const
 {
-    const auto& entry = mSelectedEntries[(size_t) instance];
+    const auto entry = getInstanceCabEntry (instance);
     const auto& dataFile = mCabinets[(size_t) instance].dataFile;
     const auto& storedPath = mCabinetPath[(size_t) instance];
 

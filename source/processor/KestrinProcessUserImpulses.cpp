@@ -83,7 +83,7 @@ void KestrinProcess::recomputeUserImpulses()
 
 const int* KestrinProcess::getImpulseCurve()
 {
-    const auto& entry = mSelectedEntries[(size_t) mCurrentInstance];
+    const auto entry = getInstanceCabEntry (mCurrentInstance);
     const auto& simulation = mModules[(size_t) mCurrentInstance].simulation;
 
     if ((entry.valid && entry.isCabinet) || simulation == nullptr)
