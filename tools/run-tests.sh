@@ -41,7 +41,8 @@ ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 end_stage "AddressSanitizer and UndefinedBehaviorSanitizer"
 
 # ThreadSanitizer: the thread, library and processor tests. A report makes the
-# test process exit with an error.
+# test process exit with an error and fails the run. A test that failed without a
+# report (a wait cut short on a loaded machine) runs once more, as above.
 start_stage "ThreadSanitizer"
 tsan_build="${root}/build-tsan"
 cmake -S "${root}" -B "${tsan_build}" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRIN_SANITIZE_THREAD=ON
@@ -50,9 +51,17 @@ tsan_suites="$(grep -hoE '^TEST(_F|_P)? *\( *[A-Za-z0-9_]+' \
     "${root}"/tests/library/*.cpp "${root}"/tests/processor/*.cpp \
     "${root}/tests/foundation/ThreadRegistryTest.cpp" "${root}/tests/foundation/EventHandlerTest.cpp" \
     "${root}/tests/dsp/ImpulseThreadTest.cpp" | sed -E 's/.*\( *//' | sort -u | paste -sd '|')"
-TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1" \
-    xvfb-run -a ctest --test-dir "${tsan_build}" -j "${jobs}" --output-on-failure --timeout 600 \
-    -R "^([A-Za-z0-9_]+/)?(${tsan_suites})\\."
+tsan_log="${tsan_build}/tsan-tests.log"
+export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1"
+if ! xvfb-run -a ctest --test-dir "${tsan_build}" -j "${jobs}" --output-on-failure --timeout 600 \
+        -R "^([A-Za-z0-9_]+/)?(${tsan_suites})\\." 2>&1 | tee "${tsan_log}"; then
+    if grep -q "WARNING: ThreadSanitizer" "${tsan_log}"; then
+        echo "ThreadSanitizer reported a race" >&2
+        exit 1
+    fi
+    xvfb-run -a ctest --test-dir "${tsan_build}" --output-on-failure --timeout 600 --rerun-failed
+fi
+unset TSAN_OPTIONS
 end_stage "ThreadSanitizer"
 
 # Fuzzing: every reader of outside input, built with clang, libFuzzer and

@@ -85,6 +85,22 @@ void toggleAndSave (FilterThread& filter, const CabListEntry& entry)
     UsersInfo::getInstance().saveFavourites (*lists.favouriteEntries);
 }
 
+/** Pumps until the filter thread has finished and started no pass for 300 ms, so no pass
+    asked for earlier (the library's arrival, a settings read) is still to come. */
+bool filterSettles (const FilterThread& filter, const PassCounter& counter)
+{
+    for (int round = 0; round < 40; ++round)
+    {
+        const int before = counter.passes;
+        kestrin::test::dispatchMessagesUntil ([] { return false; }, 300);
+
+        if (counter.passes == before && filter.getState() == FilterThread::passFinished)
+            return true;
+    }
+
+    return false;
+}
+
 class UserImpulseListsTest : public testing::Test
 {
 protected:
@@ -161,7 +177,7 @@ TEST_F (UserImpulseListsTest, FavouritesToggledBeforeAFolderIsChosenStayFavourit
     auto& filter = processor.getFilterThread();
     PassCounter counter (filter);
     kestrin::test::letLibraryArrive();
-    ASSERT_TRUE (kestrin::test::dispatchMessagesUntil ([&] { return filter.getState() == FilterThread::passFinished; }));
+    ASSERT_TRUE (filterSettles (filter, counter));
 
     const auto entry = filter.getLockedLists().allEntries->getFirst();
     ASSERT_TRUE (entry.valid);
